@@ -1,0 +1,45 @@
+#include "driver/compile_step.h"
+
+#include "model/marker_pass.h"
+#include "model/stamping.h"
+#include "output/binary_files.h"
+#include "readers/source_reader.h"
+
+namespace scenario {
+
+CompileResult memorizza_percorso(BuildState& state, const Workspace& workspace, std::int32_t j,
+                                 OnBuildError on_error) {
+  state.with_profile = j;
+  state.build_error = 0;
+  reset_table(state.scenario_table);
+  // One build per state: nothing of an earlier compile may survive into this one.
+  state.track_grid.clear();
+  state.line_profile.clear();
+  state.trace = BuildTrace{};
+
+  memorizza_dati(state, workspace);
+
+  CompileResult result;
+  auto finish = [&]() -> CompileResult& {
+    result.build_error = state.build_error;
+    result.build_error_position = state.build_error_position;
+    return result;
+  };
+  // Without a grid there is nothing to mark, stamp or write.
+  if (!state.track_grid.exists()) {
+    result.grid_missing = true;
+    return finish();
+  }
+  automatic_markers(state);
+  result.stamp_error = stamp_scenario(state);
+  if (result.stamp_error != 0) {
+    return finish();
+  }
+  if (state.build_error != 0 && on_error == OnBuildError::stop) {
+    return finish();
+  }
+  result.written = write_binary_files(state, workspace);
+  return finish();
+}
+
+}  // namespace scenario

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/build_state.h"
+#include "platform/workspace.h"
+
+namespace scenario {
+
+/// What a build does after a reader or marker error code.
+enum class OnBuildError : std::uint8_t {
+  stop,         // write no binary file (earlier ones stay)
+  write_anyway  // write whatever the model holds, as long as a grid exists
+};
+
+struct CompileResult {
+  std::int32_t build_error = 0;
+  std::int32_t build_error_position = 0;
+  std::int32_t stamp_error = 0;  // 0, 1250 or 1251
+  bool grid_missing = false;     // the reader stopped before the line length
+  std::vector<std::string> written;
+};
+
+/// The compile step: sets `with_profile` to `j`, clears the error code, resets the 87 slots, reads
+/// both sources, adds the automatic markers, stamps, and writes the binary files into the
+/// workspace folder. Throws FileError when a binary file cannot be written.
+CompileResult memorizza_percorso(BuildState& state, const Workspace& workspace, std::int32_t j,
+                                 OnBuildError on_error = OnBuildError::stop);
+
+}  // namespace scenario

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/line_profile.h"
+#include "model/scenario_table.h"
+#include "model/track_grid.h"
+
+namespace scenario {
+
+/// Which text a record came from, for authors' messages.
+enum class SourceKind : std::uint8_t { none, line_source, train_source, marker_pass, stamping };
+
+/// A record's place: its source and the 1-based line of its keyword field (0 = unknown).
+struct SourcePlace {
+  SourceKind source = SourceKind::none;
+  std::int32_t line = 0;
+
+  friend bool operator==(const SourcePlace&, const SourcePlace&) = default;
+};
+
+/// What `memo_montagna` keeps between calls: the number of spans and the previous span's end
+/// (only that end is ever read back, so no table of spans is needed).
+struct MountainRecord {
+  std::int32_t count = 0;
+  std::int32_t previous_end = 0;
+};
+
+/// Where things came from. Not part of the compiled scenario; only the author's tool reads it.
+struct BuildTrace {
+  SourcePlace current;                    // the record being read now
+  SourcePlace error_place;                // the record being read when the last code was set
+  std::vector<SourcePlace> cell_origin;   // per cell: the record that placed its item
+};
+
+/// The whole build state: identity, build flag, error record and the three structures.
+struct BuildState {
+  std::string scenario_name;
+  std::string train_code;
+  std::int32_t with_profile = 0;
+  std::int32_t build_error = 0;
+  std::int32_t build_error_position = 0;
+  std::string current_field;
+  TrackGrid track_grid;
+  ScenarioTable scenario_table;
+  LineProfile line_profile;
+  MountainRecord mountains;
+  BuildTrace trace;
+};
+
+/// Sets `build_error` and remembers which record was being read.
+inline void record_error(BuildState& state, std::int32_t code) {
+  state.build_error = code;
+  state.trace.error_place = state.trace.current;
+}
+
+/// Remembers that the record being read placed the item of cell `index` (inside the grid).
+inline void record_origin(BuildState& state, std::int64_t index) {
+  if (index >= 0 && static_cast<std::size_t>(index) < state.trace.cell_origin.size()) {
+    state.trace.cell_origin[static_cast<std::size_t>(index)] = state.trace.current;
+  }
+}
+
+/// Creates the grid (cells 0 .. upper) with its trace.
+inline void create_grid(BuildState& state, std::int64_t upper) {
+  state.track_grid.create(upper);
+  state.trace.cell_origin.assign(state.track_grid.cells().size(), SourcePlace{});
+}
+
+}  // namespace scenario

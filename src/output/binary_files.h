@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "model/build_state.h"
+#include "platform/workspace.h"
+
+namespace scenario {
+
+/// Bytes of one cell in the grid file, and of a table record without its text.
+inline constexpr std::size_t k_cell_bytes = 15;
+inline constexpr std::size_t k_record_bytes_without_text = 34;
+/// Longest text a table record can carry (its length is a 16-bit field).
+inline constexpr std::size_t k_max_text_bytes = 65535;
+
+/// The profile file: row 0 for metres 0 .. M, then row 1; each element a 16-bit tag
+/// (0 empty, 2 integer, 5 double) and its value.
+std::string encode_profile(const LineProfile& profile);
+
+/// The scenario-table file: the 87 records, slot 0 first, each 34 bytes plus its text.
+std::string encode_table(const ScenarioTable& table);
+
+/// The grid file: cells 0 .. U, 15 bytes each.
+std::string encode_grid(const TrackGrid& grid);
+
+/// Writes the profile file (only when `with_profile` is not 0), the scenario-table file and the
+/// grid file, in this order, each replaced in one piece. Returns the names written. Throws
+/// FileError when a file cannot be written and ModelError when there is no grid (or no profile
+/// although one is asked for); files written before stay.
+std::vector<std::string> write_binary_files(const BuildState& state, const Workspace& workspace);
+
+}  // namespace scenario

@@ -1,0 +1,154 @@
+#include "platform/posix_file_system.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace scenario {
+namespace {
+
+std::string system_reason(int error) { return std::strerror(error); }
+
+const char* op_name(FileOp op) {
+  switch (op) {
+    case FileOp::open_read:
+      return "open";
+    case FileOp::read:
+      return "read";
+    case FileOp::create:
+      return "create";
+    case FileOp::write:
+      return "write";
+    case FileOp::close:
+      return "close";
+    case FileOp::rename:
+      return "rename";
+    case FileOp::remove:
+      return "delete";
+  }
+  return "operation";
+}
+
+std::string injected(FileOp op) {
+  return std::string(op_name(op)) + " failed (injected fault)";
+}
+
+}  // namespace
+
+std::filesystem::path temporary_name(const std::filesystem::path& path) {
+  std::filesystem::path temp = path;
+  temp += ".tmp~";
+  return temp;
+}
+
+bool PosixFileSystem::inject(FileOp /*op*/) {
+  ++operations_;
+  return fail_at_ > 0 && operations_ == fail_at_;
+}
+
+bool PosixFileSystem::is_regular_file(const std::filesystem::path& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string PosixFileSystem::read_file(const std::filesystem::path& path) {
+  if (inject(FileOp::open_read)) {
+    throw FileError(path, injected(FileOp::open_read));
+  }
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    throw FileError(path, system_reason(errno));
+  }
+  std::string content;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+    content.reserve(static_cast<std::size_t>(info.st_size));
+  }
+  char buffer[1 << 16];
+  for (;;) {
+    if (inject(FileOp::read)) {
+      ::close(fd);
+      throw FileError(path, injected(FileOp::read));
+    }
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      const int error = errno;
+      ::close(fd);
+      throw FileError(path, system_reason(error));
+    }
+    if (n == 0) {
+      break;
+    }
+    content.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return content;
+}
+
+void PosixFileSystem::replace_file(const std::filesystem::path& path, std::string_view content) {
+  const std::filesystem::path temp = temporary_name(path);
+  auto fail = [&](int fd, const std::string& reason) {
+    if (fd >= 0) {
+      ::close(fd);
+    }
+    ::unlink(temp.c_str());
+    throw FileError(path, reason);
+  };
+
+  if (inject(FileOp::create)) {
+    fail(-1, injected(FileOp::create));
+  }
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    // A failed open creates nothing, so there is nothing to clean up.
+    throw FileError(path, system_reason(errno));
+  }
+  std::size_t done = 0;
+  while (done < content.size()) {
+    if (inject(FileOp::write)) {
+      fail(fd, injected(FileOp::write));
+    }
+    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      fail(fd, system_reason(errno));
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (inject(FileOp::close)) {
+    fail(fd, injected(FileOp::close));
+  }
+  if (::close(fd) != 0) {
+    fail(-1, system_reason(errno));
+  }
+  if (inject(FileOp::rename)) {
+    fail(-1, injected(FileOp::rename));
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    fail(-1, system_reason(errno));
+  }
+}
+
+void PosixFileSystem::remove_file(const std::filesystem::path& path) {
+  if (inject(FileOp::remove)) {
+    throw FileError(path, injected(FileOp::remove));
+  }
+  if (::unlink(path.c_str()) != 0) {
+    throw FileError(path, system_reason(errno));
+  }
+}
+
+PosixFileSystem& real_file_system() {
+  static PosixFileSystem file_system;
+  return file_system;
+}
+
+}  // namespace scenario
