@@ -30,9 +30,10 @@ struct MountainRecord {
 
 /// Where things came from. Not part of the compiled scenario; only the author's tool reads it.
 struct BuildTrace {
-  SourcePlace current;                    // the record being read now
-  SourcePlace error_place;                // the record being read when the last code was set
-  std::vector<SourcePlace> cell_origin;   // per cell: the record that placed its item
+  SourcePlace current;                   // the record being read now
+  SourcePlace error_place;               // the record being read when the last code was set
+  std::vector<SourcePlace> cell_origin;  // per cell: the record that placed its item
+  std::string failure_detail;            // what went wrong when the failure path ran
 };
 
 /// The whole build state: identity, build flag, error record and the three structures.

@@ -6,7 +6,9 @@ namespace scenario {
 
 /// File names of one scenario, built from the scenario name S and the train code T.
 /// The two files that describe the line alone carry no train code.
-inline std::string line_source_name(const std::string& s) { return s + "_linea.txt"; }
+inline std::string line_source_name(const std::string& s) {
+  return s + "_linea.txt";
+}
 inline std::string train_source_name(const std::string& s, const std::string& t) {
   return s + "_" + t + "-.txt";
 }
@@ -19,7 +21,9 @@ inline std::string slowdown_order_name(const std::string& s, const std::string& 
 inline std::string train_card_name(const std::string& s, const std::string& t) {
   return s + "_" + t + "_" + "scheda_treno.txt";
 }
-inline std::string profile_file_name(const std::string& s) { return s + "_linea.dat"; }
+inline std::string profile_file_name(const std::string& s) {
+  return s + "_linea.dat";
+}
 inline std::string table_file_name(const std::string& s, const std::string& t) {
   return s + "_" + t + ".sim";
 }

@@ -27,7 +27,9 @@ constexpr std::int64_t point_item_cell(std::int64_t position) {
 }
 
 /// Cell from which a stretch value (speed limit, adhesion, gradient) or a marker point holds.
-constexpr std::int64_t stretch_cell(std::int64_t position) { return round_half_even(position, 50); }
+constexpr std::int64_t stretch_cell(std::int64_t position) {
+  return round_half_even(position, 50);
+}
 
 /// Upper cell index U of the grid for a line of `length` metres: round((L + 7000) / 50).
 constexpr std::int64_t grid_upper_index(std::int64_t length) {
@@ -45,6 +47,8 @@ constexpr std::uint8_t low8(std::int64_t value) {
 }
 
 /// True when `value` is a multiple of `step`, negative values included.
-constexpr bool is_multiple_of(std::int64_t value, std::int64_t step) { return value % step == 0; }
+constexpr bool is_multiple_of(std::int64_t value, std::int64_t step) {
+  return value % step == 0;
+}
 
 }  // namespace scenario

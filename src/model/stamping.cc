@@ -39,7 +39,9 @@ std::int32_t codice_gara_og(const ScenarioTable& table) {
   return sum;
 }
 
-std::string errore_message(const std::string& a) { return " Errore n. " + a; }
+std::string errore_message(const std::string& a) {
+  return " Errore n. " + a;
+}
 
 std::int32_t stamp_scenario(BuildState& state) {
   ScenarioEntry& slot = state.scenario_table[k_line_identity_slot];

@@ -5,10 +5,9 @@ namespace scenario {
 void memo_montagna(BuildState&, std::int32_t, std::int32_t, std::int32_t&) {}
 void memo_rallentamento(BuildState&, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
                         std::int32_t, std::int32_t) {}
-void memo_segnale(BuildState&, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+void memo_segnale(BuildState&, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
                   std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                  std::int32_t, std::int32_t&) {}
+                  std::int32_t&) {}
 void memo_indicatori_v_max(BuildState&, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                           std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                           std::int32_t) {}
+                           std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) {}
 }  // namespace scenario

@@ -10,7 +10,9 @@
 namespace scenario {
 namespace {
 
-std::string system_reason(int error) { return std::strerror(error); }
+std::string system_reason(int error) {
+  return std::strerror(error);
+}
 
 const char* op_name(FileOp op) {
   switch (op) {
