@@ -7,8 +7,8 @@
 
 namespace scenario {
 
-CompileResult memorizza_percorso(BuildState& state, const Workspace& workspace, std::int32_t j,
-                                 OnBuildError on_error) {
+CompileResult memorizza_percorso(BuildState& state, const Workspace& sources,
+                                 const Workspace& output, std::int32_t j, OnBuildError on_error) {
   state.with_profile = j;
   state.build_error = 0;
   reset_table(state.scenario_table);
@@ -17,7 +17,7 @@ CompileResult memorizza_percorso(BuildState& state, const Workspace& workspace, 
   state.line_profile.clear();
   state.trace = BuildTrace{};
 
-  memorizza_dati(state, workspace);
+  memorizza_dati(state, sources);
 
   CompileResult result;
   auto finish = [&]() -> CompileResult& {
@@ -38,7 +38,7 @@ CompileResult memorizza_percorso(BuildState& state, const Workspace& workspace, 
   if (state.build_error != 0 && on_error == OnBuildError::stop) {
     return finish();
   }
-  result.written = write_binary_files(state, workspace);
+  result.written = write_binary_files(state, output);
   return finish();
 }
 

@@ -24,9 +24,17 @@ struct CompileResult {
 };
 
 /// The compile step: sets `with_profile` to `j`, clears the error code, resets the 87 slots, reads
-/// both sources, adds the automatic markers, stamps, and writes the binary files into the
-/// workspace folder. Throws FileError when a binary file cannot be written.
-CompileResult memorizza_percorso(BuildState& state, const Workspace& workspace, std::int32_t j,
+/// both sources from `sources` (deleting them), adds the automatic markers, stamps, and writes the
+/// binary files into `output`. Throws FileError when a binary file cannot be written.
+CompileResult memorizza_percorso(BuildState& state, const Workspace& sources,
+                                 const Workspace& output, std::int32_t j,
                                  OnBuildError on_error = OnBuildError::stop);
+
+/// The compile step with sources and binary files in the same folder, as the program runs it.
+inline CompileResult memorizza_percorso(BuildState& state, const Workspace& workspace,
+                                        std::int32_t j,
+                                        OnBuildError on_error = OnBuildError::stop) {
+  return memorizza_percorso(state, workspace, workspace, j, on_error);
+}
 
 }  // namespace scenario
