@@ -33,6 +33,7 @@ struct BuildTrace {
   SourcePlace current;                   // the record being read now
   SourcePlace error_place;               // the record being read when the last code was set
   std::vector<SourcePlace> cell_origin;  // per cell: the record that placed its item
+  std::int64_t conflict_cell = -1;       // the occupied cell behind the last refusal (-1: none)
   std::string failure_detail;            // what went wrong when the failure path ran
 };
 
