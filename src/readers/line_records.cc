@@ -1,0 +1,183 @@
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "model/rounding.h"
+#include "model/store_operations.h"
+#include "readers/line_source.h"
+
+namespace scenario {
+
+namespace {
+
+/// The plan is never computed beyond this metre while curves are read.
+constexpr std::int32_t k_last_curve_metre = 1'000'000;
+
+/// Curvature factor (per metre) of each curve class: radii of about 10,000 m down to 333 m.
+constexpr std::array<double, 6> k_curvature = {0.0001, 0.0002, 0.0004, 0.001, 0.002, 0.003};
+
+/// The curvature factor named by the keyword: the first of the digits 1 to 6 found, negated
+/// for a left-hand curve ("s"). Zero when the keyword names no class.
+double curvature_factor(const std::string& field) {
+  for (std::size_t digit = 0; digit < k_curvature.size(); ++digit) {
+    const char name[2] = {static_cast<char>('1' + digit), '\0'};
+    if (contains_exact(field, name)) {
+      return contains_ignore_case(field, "s") ? -k_curvature[digit] : k_curvature[digit];
+    }
+  }
+  return 0.0;
+}
+
+/// Stops the run when a store operation has left a code; the record's position goes with it.
+LineStep after_store(LineSource& source, std::int32_t position) {
+  if (source.state.build_error > 0) {
+    source.context.workspace.files.remove_file(source.path);
+    source.state.build_error_position = position;
+    return LineStep::stop;
+  }
+  return LineStep::next;
+}
+
+}  // namespace
+
+void write_gradient_cell(LineSource& source) {
+  ReaderContext& context = source.context;
+  TrackGrid& grid = source.state.track_grid;
+  if (grid.contains(context.gradient_cell)) {
+    grid.at(context.gradient_cell).gradient = low8(std::int64_t{context.current_gradient} + 100);
+  }
+  ++context.gradient_cell;
+}
+
+bool passes_position_check(LineSource& source, std::int32_t position) {
+  const std::int64_t grid_end = std::int64_t{50} * source.state.track_grid.upper();
+  if (std::int64_t{position} + 100 > grid_end) {
+    record_error(source.state, 15);
+    source.state.build_error_position = position;
+    return false;
+  }
+  return true;
+}
+
+bool cell_in_grid(LineSource& source, std::int64_t cell, std::int32_t position) {
+  if (!source.state.track_grid.contains(cell)) {
+    record_error(source.state, 15);
+    source.state.build_error_position = position;
+    return false;
+  }
+  return true;
+}
+
+/// The gradient read applies from cell round(position / 50); the cells up to there carry the
+/// previous one. At least one cell is written whenever that cell is above 0.
+LineStep read_gradient(LineSource& source) {
+  ReaderContext& context = source.context;
+  const std::int32_t position = source.reader.read_long();
+  const std::int32_t gradient = source.reader.read_long();
+  if (!passes_position_check(source, position)) {
+    return LineStep::end_of_line;
+  }
+  const std::int64_t cell = stretch_cell(position);
+  if (cell > 0) {
+    do {
+      write_gradient_cell(source);
+    } while (context.gradient_cell < cell);
+  }
+  context.current_gradient = gradient;
+  return LineStep::next;
+}
+
+/// Straight up to and including the start, then bent over metres start + 1 .. start + length.
+/// Metres already computed (overlapping curves) are not computed again.
+LineStep read_curve(LineSource& source) {
+  ReaderContext& context = source.context;
+  LineProfile& profile = source.state.line_profile;
+  const std::int32_t start = source.reader.read_long();
+  const std::int32_t length = source.reader.read_long();
+  if (!passes_position_check(source, start)) {
+    return LineStep::end_of_line;
+  }
+  const double w = curvature_factor(source.state.current_field);
+  const std::int64_t end = std::int64_t{start} + length;
+  // A curve without a class, or one that would bend the plan beyond its last metre, is refused.
+  if (w == 0.0 || end > profile.last_metre()) {
+    return stop_reading(source, 103);
+  }
+  while (context.profile_metre <= start) {
+    profile.straight_step(context.profile_metre);
+    if (++context.profile_metre > k_last_curve_metre) {
+      return stop_reading(source, 103);
+    }
+  }
+  while (context.profile_metre <= end) {
+    profile.curve_step(context.profile_metre, w);
+    if (++context.profile_metre > k_last_curve_metre) {
+      return stop_reading(source, 103);
+    }
+  }
+  return LineStep::next;
+}
+
+LineStep read_mountain(LineSource& source) {
+  const std::int32_t inizio = source.reader.read_long();
+  const std::int32_t fine = source.reader.read_long();
+  std::int32_t tipo = source.reader.read_long();
+  if (!passes_position_check(source, inizio)) {
+    return LineStep::end_of_line;
+  }
+  memo_montagna(source.state, inizio, fine, tipo);
+  return after_store(source, inizio);
+}
+
+LineStep read_speed_board(LineSource& source) {
+  FieldReader& reader = source.reader;
+  const std::int32_t posizione = reader.read_long();
+  const std::int32_t vas = reader.read_long();
+  const std::int32_t vbs = reader.read_long();
+  const std::int32_t vcs = reader.read_long();
+  const std::int32_t strisces = reader.read_long();
+  const std::int32_t vad = reader.read_long();
+  const std::int32_t vbd = reader.read_long();
+  const std::int32_t vcd = reader.read_long();
+  const std::int32_t strisced = reader.read_long();
+  if (!passes_position_check(source, posizione) ||
+      !cell_in_grid(source, point_item_cell(posizione), posizione)) {
+    return LineStep::end_of_line;
+  }
+  memo_indicatori_v_max(source.state, posizione, vas, vbs, vcs, strisces, vad, vbd, vcd, strisced);
+  return after_store(source, posizione);
+}
+
+/// A location board: kind 14 in its cell, which points at the table slot holding its text.
+/// Texts fill slots 80, 79, ... downward; a board may replace a mountain marker only.
+LineStep read_location_board(LineSource& source) {
+  BuildState& state = source.state;
+  ReaderContext& context = source.context;
+  const std::int32_t position = source.reader.read_long();
+  state.current_field = source.reader.read_text();
+  const std::int64_t index = point_item_cell(position);
+  if (!passes_position_check(source, position) || !cell_in_grid(source, index, position)) {
+    return LineStep::end_of_line;
+  }
+  TrackCell& cell = state.track_grid.at(index);
+  if (!is_free(cell)) {
+    stop_reading(source, 6);
+    state.build_error_position = position;
+    return LineStep::stop;
+  }
+  // Slot 0 is not a board slot: the 81st board is refused.
+  if (context.next_board_slot < 1) {
+    stop_reading(source, 10);
+    state.build_error_position = position;
+    return LineStep::stop;
+  }
+  cell.kind = k_kind_location_board;
+  cell.value_a = low16(context.next_board_slot);
+  record_origin(state, index);
+  state.scenario_table[static_cast<std::size_t>(context.next_board_slot)].text =
+      state.current_field;
+  --context.next_board_slot;
+  return LineStep::next;
+}
+
+}  // namespace scenario
