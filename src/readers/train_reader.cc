@@ -1,6 +1,163 @@
-#include "readers/reader_context.h"
+#include <string>
 
-// Placeholder until the train phase lands.
+#include "model/rounding.h"
+#include "readers/reader_context.h"
+#include "readers/train_phase.h"
+
 namespace scenario {
-void read_train_source(ReaderContext&) {}
+
+bool beyond_grid_end(const TrainReading& reading, std::int64_t position, std::int64_t room) {
+  return static_cast<std::int64_t>(reading.upper) * 50 < position + room;
+}
+
+RecordEnd stop_at_grid_end(TrainReading& reading, std::int32_t position) {
+  record_error(reading.state(), 15);
+  reading.state().build_error_position = position;
+  return RecordEnd::end_sequence;
+}
+
+namespace {
+
+void delete_train_source(TrainReading& reading) {
+  reading.context.workspace.files.remove_file(reading.context.train_source_path());
+}
+
+}  // namespace
+
+// The source goes first: should deleting it fail, the failure path finds the position untouched.
+RecordEnd leave_reading(TrainReading& reading, std::int32_t code) {
+  delete_train_source(reading);
+  record_error(reading.state(), code);
+  return RecordEnd::finished;
+}
+
+RecordEnd leave_reading(TrainReading& reading, std::int32_t code, std::int32_t position) {
+  leave_reading(reading, code);
+  reading.state().build_error_position = position;
+  return RecordEnd::finished;
+}
+
+RecordEnd leave_after_refusal(TrainReading& reading, std::int32_t position) {
+  delete_train_source(reading);
+  reading.state().build_error_position = position;
+  return RecordEnd::finished;
+}
+
+namespace {
+
+using Handler = RecordEnd (*)(TrainReading&);
+
+/// True when `field` holds every word of `words` (letter case ignored).
+bool contains_all(const std::string& field, std::initializer_list<const char*> words) {
+  for (const char* word : words) {
+    if (!contains_ignore_case(field, word)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+/// Tests a keyword field against every record kind, in this fixed order. The tests are not
+/// exclusive: a field holding two keywords runs both handlers, each reading its own values.
+RecordEnd dispatch(TrainReading& reading, const std::string& field) {
+  struct Keyword {
+    std::initializer_list<const char*> words;
+    Handler handler;
+  };
+  static const Keyword k_keywords[] = {
+      {{"frenata", "massa"}, read_braked_mass},
+      {{"vetture"}, read_car_count},
+      {{"velocit"}, read_speed_point},
+      {{"aderenza"}, read_adhesion_point},
+      {{"orologio"}, read_clock},
+      {{"sabbia"}, read_sand},
+      {{"segnale"}, read_signal},
+      {{"rallentamento"}, read_slowdown},
+      {{"abbattimento"}, read_marker_point},
+      {{"stazione"}, read_station},
+  };
+  for (const Keyword& keyword : k_keywords) {
+    if (contains_all(field, keyword.words)) {
+      const RecordEnd end = keyword.handler(reading);
+      if (end != RecordEnd::go_on) {
+        return end;
+      }
+    }
+  }
+  return RecordEnd::go_on;
+}
+
+/// Reads keyword fields until the source ends or a handler stops the reading. The last field of
+/// the source is never interpreted; up to two fields holding a minus sign are passed over before
+/// a keyword field.
+RecordEnd read_records(TrainReading& reading) {
+  FieldReader& reader = reading.reader;
+  std::string& field = reading.state().current_field;
+  for (;;) {
+    if (reader.at_end()) {
+      return RecordEnd::end_sequence;
+    }
+    reading.context.read_keyword(reader, SourceKind::train_source);
+    if (reader.at_end()) {
+      return RecordEnd::end_sequence;
+    }
+    for (int skipped = 0; skipped < 2 && contains_exact(field, "-"); ++skipped) {
+      reading.context.read_keyword(reader, SourceKind::train_source);
+      if (reader.at_end()) {
+        return RecordEnd::end_sequence;
+      }
+    }
+    // A copy: the station handler reads its name, and nothing may change the field under test.
+    const std::string keyword_field = field;
+    const RecordEnd end = dispatch(reading, keyword_field);
+    if (end != RecordEnd::go_on) {
+      return end;
+    }
+  }
+}
+
+/// The progressive entries of the line source must lie on the 50-metre raster.
+bool progressives_on_raster(const ScenarioTable& table) {
+  for (int slot = k_progressive_slot_first; slot <= k_progressive_slot_last; ++slot) {
+    const ScenarioEntry& entry = table[static_cast<std::size_t>(slot)];
+    if (!is_multiple_of(entry.num_1, 50) || !is_multiple_of(entry.num_2, 50)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void run_end_sequence(TrainReading& reading) {
+  delete_train_source(reading);
+  complete_fills(reading);
+  if (!progressives_on_raster(reading.state().scenario_table)) {
+    record_error(reading.state(), 2);  // replaces a code 15 set just before
+  }
+}
+
+}  // namespace
+
+void read_train_source(ReaderContext& context) {
+  // No existence test: a missing train source is a failure like any other.
+  const std::string content = context.workspace.files.read_file(context.train_source_path());
+  FieldReader reader(content);
+  TrainReading reading{context, reader, context.state.track_grid.upper()};
+
+  // Everything up to and including "[generale]" is passed over; a header that is the last field
+  // counts as missing, and the reading loop then ends at once.
+  for (;;) {
+    context.read_keyword(reader, SourceKind::train_source);
+    if (reader.at_end() || contains_ignore_case(context.state.current_field, "[generale]")) {
+      break;
+    }
+  }
+  context.speed_cell = 0;
+  context.adhesion_cell = 0;
+  context.station_slot = 1;
+
+  if (read_records(reading) == RecordEnd::end_sequence) {
+    run_end_sequence(reading);
+  }
+}
+
 }  // namespace scenario

@@ -1,0 +1,151 @@
+#include <limits>
+#include <string>
+
+#include "model/model_error.h"
+#include "model/rounding.h"
+#include "readers/train_phase.h"
+
+namespace scenario {
+namespace {
+
+/// A station needs 800 metres of grid beyond its position; the other records 100.
+constexpr std::int64_t k_station_room = 800;
+/// The start of a station must lie at least this far after the previous station's end.
+constexpr std::int64_t k_station_gap = 350;
+/// Types from this one on have no station marker and no approach cells.
+constexpr std::uint8_t k_first_unmarked_type = 25;
+
+bool is_short_halt(std::uint8_t type) {
+  return type == 5 || type == 6;
+}
+
+/// Seconds after midnight, in 32-bit arithmetic that wraps around like the stored field.
+std::int32_t seconds_after_midnight(std::int32_t hours, std::int32_t minutes,
+                                    std::int32_t seconds) {
+  const std::uint32_t total = static_cast<std::uint32_t>(hours) * 3600U +
+                              static_cast<std::uint32_t>(minutes) * 60U +
+                              static_cast<std::uint32_t>(seconds);
+  return static_cast<std::int32_t>(total);
+}
+
+/// An extent bound as a 32-bit position; one that does not fit fails the reading.
+std::int32_t extent_bound(std::int64_t metres) {
+  if (metres < std::numeric_limits<std::int32_t>::min() ||
+      metres > std::numeric_limits<std::int32_t>::max()) {
+    throw ModelError("a station extent reaches " + std::to_string(metres) +
+                     " metres, beyond the 32-bit range");
+  }
+  return static_cast<std::int32_t>(metres);
+}
+
+/// The station's extent by type: short halts reach 150 m past the position, types 7 and 8 run a
+/// whole length either side, the others half a length either side (50 m more when `byte_3` is
+/// set). Clears `byte_3` where the type gives it no meaning.
+void set_extent(ScenarioEntry& entry, std::int64_t position, std::int64_t length) {
+  const std::uint8_t type = entry.flag_a;
+  if (is_short_halt(type)) {
+    entry.num_1 = extent_bound(position - length);
+    entry.num_2 = extent_bound(position + 150);
+    entry.byte_3 = 0;
+  } else if (type == 7 || type == 8) {
+    entry.num_1 = extent_bound(position - length);
+    entry.num_2 = extent_bound(position + length);
+    entry.byte_3 = 0;
+  } else {
+    entry.num_1 = extent_bound(position - length / 2);
+    entry.num_2 = extent_bound(position + length / 2 + (entry.byte_3 != 0 ? 50 : 0));
+  }
+}
+
+void read_record_values(FieldReader& reader, ScenarioEntry& entry) {
+  entry.flag_b = reader.read_byte();
+  entry.byte_4 = reader.read_byte();
+  entry.byte_3 = reader.read_byte();
+  entry.word_1 = reader.read_integer();
+  entry.word_2 = reader.read_integer();
+  entry.byte_1 = reader.read_byte();
+  entry.word_3 = reader.read_integer();
+  entry.word_4 = reader.read_integer();
+  entry.word_5 = reader.read_integer();
+  entry.byte_2 = reader.read_byte();
+  const std::int32_t hours = reader.read_long();
+  const std::int32_t minutes = reader.read_long();
+  const std::int32_t seconds = reader.read_long();
+  entry.num_4 = seconds_after_midnight(hours, minutes, seconds);
+  // The name runs to the next comma or line end; a dash in it is part of the name.
+  entry.text = reader.read_text();
+}
+
+}  // namespace
+
+RecordEnd read_station(TrainReading& reading) {
+  ReaderContext& context = reading.context;
+  BuildState& state = context.state;
+  FieldReader& reader = reading.reader;
+  const std::int32_t slot = context.station_slot;
+  ScenarioEntry& entry = state.scenario_table.at(static_cast<std::size_t>(slot));
+
+  const std::int32_t position = reader.read_long();
+  entry.num_3 = position;
+  if (beyond_grid_end(reading, position, k_station_room)) {
+    return stop_at_grid_end(reading, position);
+  }
+  if (!is_multiple_of(position, 50)) {
+    return leave_reading(reading, 8, position);
+  }
+  entry.flag_a = reader.read_byte();
+  const std::int32_t length = reader.read_long();
+  if (!is_multiple_of(length, 100)) {
+    return leave_reading(reading, 9, position);
+  }
+  read_record_values(reader, entry);
+
+  set_extent(entry, position, length);
+  if (length < 600) {
+    entry.byte_4 = 0;
+  }
+  if (slot == k_first_station_slot) {
+    entry.byte_3 = 0;
+    entry.byte_4 = 0;
+  }
+
+  const std::uint8_t type = entry.flag_a;
+  if (type < k_first_unmarked_type) {
+    // The marker sits in the last cell of the extent; the end is a multiple of 50.
+    const std::int64_t marker_cell = entry.num_2 / 50 - 1;
+    if (marker_cell > 1 && marker_cell > reading.upper) {
+      return stop_at_grid_end(reading, position);
+    }
+    if (!is_short_halt(type)) {
+      for (std::int64_t h = 1; h <= 4; ++h) {
+        if (marker_cell - h > 1) {
+          state.track_grid.at(marker_cell - h).approach = static_cast<std::uint8_t>(80 + h);
+        }
+      }
+    }
+    if (marker_cell <= 1) {
+      return leave_reading(reading, 24);
+    }
+    // Written whatever the cell held.
+    TrackCell& marker = state.track_grid.at(marker_cell);
+    marker.kind = k_kind_station_marker;
+    marker.value_a = low16(slot);
+    record_origin(state, marker_cell);
+  }
+
+  if (slot > k_first_station_slot) {
+    const ScenarioEntry& previous = state.scenario_table.at(static_cast<std::size_t>(slot - 1));
+    if (static_cast<std::int64_t>(entry.num_1) - k_station_gap < previous.num_2) {
+      return leave_reading(reading, 22, position);
+    }
+  }
+
+  // Location boards fill the table downwards from slot 80: the station lists stop before it.
+  context.station_slot = slot + 1;
+  if (context.station_slot >= context.next_board_slot) {
+    return leave_reading(reading, 10);
+  }
+  return RecordEnd::go_on;
+}
+
+}  // namespace scenario
