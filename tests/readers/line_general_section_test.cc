@@ -210,10 +210,11 @@ TEST(LineGeneralSection, BracketedFieldClosesTheSection) {
 
 TEST(LineGeneralSection, SectionEndingWithTheFileStillOrdersTheProgressives) {
   ReaderRun run;
-  run.run({"[generale]", "lunghezza percorso, 1000", "progressiva chilometrica tre, 0, 5, 1",
+  // On the 50-metre raster, so that the train phase's check sets no code.
+  run.run({"[generale]", "lunghezza percorso, 1000", "progressiva chilometrica tre, 0, 50, 1",
            "sfondo uno"});
   EXPECT_EQ(run.state.build_error, 0);
-  expect_triple(run.slot(81), {0, 105, 1});
+  expect_triple(run.slot(81), {0, 150, 1});
   EXPECT_EQ(run.slot(85).num_1, 0);  // the file's last field was not examined
   EXPECT_EQ(run.cell(0).gradient, 100);
 }
