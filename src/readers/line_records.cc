@@ -54,6 +54,7 @@ bool passes_position_check(LineSource& source, std::int32_t position) {
   if (std::int64_t{position} + 100 > grid_end) {
     record_error(source.state, 15);
     source.state.build_error_position = position;
+    source.state.trace.conflict_cell = -1;
     return false;
   }
   return true;
@@ -63,6 +64,7 @@ bool cell_in_grid(LineSource& source, std::int64_t cell, std::int32_t position) 
   if (!source.state.track_grid.contains(cell)) {
     record_error(source.state, 15);
     source.state.build_error_position = position;
+    source.state.trace.conflict_cell = -1;
     return false;
   }
   return true;
@@ -163,12 +165,14 @@ LineStep read_location_board(LineSource& source) {
   if (!is_free(cell)) {
     stop_reading(source, 6);
     state.build_error_position = position;
+    state.trace.conflict_cell = index;
     return LineStep::stop;
   }
   // Slot 0 is not a board slot: the 81st board is refused.
   if (context.next_board_slot < 1) {
     stop_reading(source, 10);
     state.build_error_position = position;
+    state.trace.conflict_cell = -1;
     return LineStep::stop;
   }
   cell.kind = k_kind_location_board;
