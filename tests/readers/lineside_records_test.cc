@@ -92,6 +92,55 @@ TEST(LinesideRecords, ItemsOutsideTheGridAreRefusedWithCode15) {
   }
 }
 
+TEST(LinesideRecords, SignalsAndSlowdownsGoToTheirStoreOperations) {
+  TrainRun run;
+  run.read_records({"rallentamento,  213950,    60,  200, 0,  1,  60",
+                    "segnale,    7600,   2, 4, 1,  0, 0,    1,  3,1,0, 0"});
+  EXPECT_EQ(run.state.build_error, 0);
+  EXPECT_EQ(run.cell(4256).kind, k_kind_warning_board);
+  EXPECT_EQ(run.cell(4280).kind, k_kind_slowdown_start);
+  EXPECT_EQ(run.cell(4284).kind, k_kind_slowdown_end);
+  for (std::int64_t c = 4252; c <= 4255; ++c) {
+    EXPECT_EQ(run.cell(c).kind, k_kind_warning_approach);
+    EXPECT_EQ(run.cell(c).value_a, 4256 - c);
+  }
+  EXPECT_EQ(run.cell(4280).value_a, 60);
+  EXPECT_EQ(run.cell(4280).value_b, 60);
+  EXPECT_EQ(run.cell(153).kind, k_kind_signal);
+  EXPECT_EQ(run.cell(153).value_a, 43);
+  EXPECT_EQ(run.cell(151).approach, 71);
+  EXPECT_EQ(run.state.trace.cell_origin[4280].line, 2);
+  EXPECT_EQ(run.state.trace.cell_origin[153].line, 3);
+}
+
+// A refused signal or slowdown ends the reading at once, without the end sequence.
+TEST(LinesideRecords, ARefusalEndsTheReadingWithTheItemsPosition) {
+  struct Case {
+    const char* record;
+    std::int64_t occupied;
+    std::int32_t code;
+    std::int32_t position;
+  };
+  const Case cases[] = {
+      {"segnale, 2000, 2,4,0,0,0,0,0,0,0,0", 41, 16, 2000},
+      {"rallentamento, 3000, 60, 200, 0, 1, 60", 61, 18, 3000},
+      {"rallentamento, 3000, 60, 200, 0, 1, 60", 65, 19, 3000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.record);
+    TrainRun run;
+    run.cell(c.occupied).kind = k_kind_speed_board;
+    run.read_records({"velocita, 0, 100", "velocita, 5000, 50", c.record, "numero vetture, 3"});
+    EXPECT_EQ(run.state.build_error, c.code);
+    EXPECT_EQ(run.state.build_error_position, c.position);
+    EXPECT_EQ(run.state.trace.error_place.line, 4);
+    EXPECT_EQ(run.slot(k_general_slot).num_3, 0);
+    EXPECT_FALSE(run.source_left());
+    run.expect_speeds(0, 99, 20);
+    run.expect_speeds(100, k_upper, 0);
+  }
+}
+
 // A code left from the line source (its 15) ends the reading at the first signal or slowdown,
 // after the item has been handed to its store operation.
 TEST(LinesideRecords, AnEarlierCodeEndsTheReadingAtTheFirstSignalOrSlowdown) {
