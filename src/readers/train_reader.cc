@@ -47,37 +47,29 @@ namespace {
 
 using Handler = RecordEnd (*)(TrainReading&);
 
-/// True when `field` holds every word of `words` (letter case ignored).
-bool contains_all(const std::string& field, std::initializer_list<const char*> words) {
-  for (const char* word : words) {
-    if (!contains_ignore_case(field, word)) {
-      return false;
-    }
-  }
-  return true;
-}
-
 /// Tests a keyword field against every record kind, in this fixed order. The tests are not
 /// exclusive: a field holding two keywords runs both handlers, each reading its own values.
 RecordEnd dispatch(TrainReading& reading, const std::string& field) {
   struct Keyword {
-    std::initializer_list<const char*> words;
+    const char* word;
+    const char* also;  // a second word the field must hold, or none
     Handler handler;
   };
-  static const Keyword k_keywords[] = {
-      {{"frenata", "massa"}, read_braked_mass},
-      {{"vetture"}, read_car_count},
-      {{"velocit"}, read_speed_point},
-      {{"aderenza"}, read_adhesion_point},
-      {{"orologio"}, read_clock},
-      {{"sabbia"}, read_sand},
-      {{"segnale"}, read_signal},
-      {{"rallentamento"}, read_slowdown},
-      {{"abbattimento"}, read_marker_point},
-      {{"stazione"}, read_station},
+  static constexpr Keyword k_keywords[] = {
+      {"frenata", "massa", read_braked_mass},
+      {"vetture", nullptr, read_car_count},
+      {"velocit", nullptr, read_speed_point},
+      {"aderenza", nullptr, read_adhesion_point},
+      {"orologio", nullptr, read_clock},
+      {"sabbia", nullptr, read_sand},
+      {"segnale", nullptr, read_signal},
+      {"rallentamento", nullptr, read_slowdown},
+      {"abbattimento", nullptr, read_marker_point},
+      {"stazione", nullptr, read_station},
   };
   for (const Keyword& keyword : k_keywords) {
-    if (contains_all(field, keyword.words)) {
+    if (contains_ignore_case(field, keyword.word) &&
+        (keyword.also == nullptr || contains_ignore_case(field, keyword.also))) {
       const RecordEnd end = keyword.handler(reading);
       if (end != RecordEnd::go_on) {
         return end;

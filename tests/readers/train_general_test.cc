@@ -27,6 +27,17 @@ TEST(TrainGeneral, GeneralValuesGoToSlots84And86) {
   EXPECT_FALSE(run.source_left());
 }
 
+// The keyword tests are not exclusive: each handler whose keyword the field holds reads its own
+// values, in the fixed order of the tests.
+TEST(TrainGeneral, AFieldWithTwoKeywordsRunsBothHandlers) {
+  TrainRun run;
+  run.read_records({"sabbia e numero vetture, 12, 60", "aderenza velocita, 0, 100, 0, 90"});
+  EXPECT_EQ(run.slot(k_general_slot).num_3, 12);
+  EXPECT_EQ(run.slot(k_train_identity_slot).word_1, 60);
+  run.expect_speeds(0, k_upper - 3, 20);
+  run.expect_adhesions(0, k_upper - 3, 90);
+}
+
 struct Range {
   std::int64_t first;
   std::int64_t last;
