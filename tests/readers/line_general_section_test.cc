@@ -30,6 +30,7 @@ TEST(LineGeneralSection, WritersSectionFillsTheSlotsAndSizesGridAndPlan) {
   run.run(line_with({}));
   EXPECT_EQ(run.state.build_error, 0);
   EXPECT_FALSE(run.line_source_left());
+  EXPECT_FALSE(run.train_source_left());
   // "uno" had the only second number: it moved to the top.
   expect_triple(run.slot(81), {0, 111000, 0});
   expect_triple(run.slot(82), {0, 0, 0});

@@ -109,6 +109,7 @@ TEST(LineRecords, PositionCheckEndsTheLineReadingWithCode15) {
     EXPECT_EQ(run.state.build_error, 15);
     EXPECT_EQ(run.state.build_error_position, c.position);
     EXPECT_FALSE(run.line_source_left());
+    EXPECT_FALSE(run.train_source_left());  // the train source was read all the same
     // The refused record and the ones after it were not applied; the fills ran in full.
     EXPECT_EQ(run.cell(101).kind, k_kind_empty);
     expect_gradients(run, 20, 4957, 102);
