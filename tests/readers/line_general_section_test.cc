@@ -84,6 +84,21 @@ TEST(LineGeneralSection, GridUpperIndexRoundsHalvesToEven) {
   }
 }
 
+// A field that names several records reads the arguments of each in turn; a second length
+// record starts the grid afresh.
+TEST(LineGeneralSection, RecordTestsAreNotExclusive) {
+  ReaderRun run;
+  run.run({"[generale]", "lunghezza percorso, 1000", "progressiva uno due, 100, 50, 0, 200, 100, 0",
+           "sfondo uno tre, 4, 5", "lunghezza percorso, 2000", "[curve]", "[fine]"});
+  EXPECT_EQ(run.state.build_error, 0);
+  expect_triple(run.slot(81), {200, 100, 0});
+  expect_triple(run.slot(82), {100, 50, 0});
+  expect_triple(run.slot(83), {0, 0, 0});
+  expect_triple(run.slot(85), {4, 5, 0});
+  EXPECT_EQ(run.state.track_grid.upper(), 180);
+  EXPECT_EQ(run.state.line_profile.last_metre(), 9000);
+}
+
 TEST(LineGeneralSection, SignalRepetitionCodes) {
   struct Case {
     const char* record;

@@ -136,6 +136,17 @@ TEST(LineRecords, LocationBoardsTakeSlotsFromEightyDownward) {
 }
 
 // The 1 is added before rounding: 25 and 75 land in cell 2, 125 in cell 4.
+// A field that names several records reads the arguments of each in turn, in a fixed order.
+TEST(LineRecords, RecordTestsAreNotExclusive) {
+  ReaderRun run(0);
+  run.run(line_with({"cartello_indicatore pendenza, 6000, 5, 97500, (Km 1)"}));
+  ASSERT_EQ(run.state.build_error, 0);
+  EXPECT_EQ(run.cell(119).gradient, 100);
+  EXPECT_EQ(run.cell(120).gradient, 105);
+  EXPECT_EQ(run.cell(1951).kind, k_kind_location_board);
+  EXPECT_EQ(run.slot(80).text, "(Km 1)");
+}
+
 TEST(LineRecords, LocationBoardCellRoundsHalvesToEven) {
   struct Case {
     const char* position;
