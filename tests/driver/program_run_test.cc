@@ -1,0 +1,121 @@
+// Runs the real scenario_builder as a process in an empty folder, as a user would.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/test_support.h"
+
+namespace scenario {
+namespace {
+
+using testing::folder_entries;
+using testing::read_bytes;
+using testing::TempFolder;
+using testing::write_bytes;
+
+const std::vector<std::string> k_six_files = {
+    "Velmara_Ostrina2_TX 2761.dat",
+    "Velmara_Ostrina2_TX 2761.sim",
+    "Velmara_Ostrina2_TX 2761_note.txt",
+    "Velmara_Ostrina2_TX 2761_rallentamenti.txt",
+    "Velmara_Ostrina2_TX 2761_scheda_treno.txt",
+    "Velmara_Ostrina2_linea.dat",
+};
+
+struct RunResult {
+  int status = -1;
+  std::string output;  // standard output and standard error together
+};
+
+/// Copies the built program into `folder` and runs it there with no arguments.
+RunResult run_program_in(const std::filesystem::path& folder) {
+  const std::filesystem::path program = folder / "scenario_builder";
+  if (!std::filesystem::exists(program)) {
+    std::filesystem::copy_file(SCENARIO_BUILDER_PATH, program);
+  }
+  const std::string command = "cd '" + folder.string() + "' && ./scenario_builder 2>&1";
+  RunResult result;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) {
+    return result;
+  }
+  char buffer[4096];
+  std::size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+    result.output.append(buffer, n);
+  }
+  const int status = ::pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+std::map<std::string, std::string> contents_of(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const std::string& name : k_six_files) {
+    files[name] = read_bytes(folder / name);
+  }
+  return files;
+}
+
+std::vector<std::string> with_program(std::vector<std::string> names) {
+  names.push_back("scenario_builder");
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(ProgramRun, LeavesExactlySixFilesOfTheStatedSizes) {
+  TempFolder folder;
+  const RunResult run = run_program_in(folder.path());
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Attendere"), std::string::npos);
+  EXPECT_EQ(folder_entries(folder.path()), with_program(k_six_files));
+  EXPECT_EQ(std::filesystem::file_size(folder / "Velmara_Ostrina2_linea.dat"), 4959964u);
+  EXPECT_EQ(std::filesystem::file_size(folder / "Velmara_Ostrina2_TX 2761.dat"), 74415u);
+  const auto table_size = std::filesystem::file_size(folder / "Velmara_Ostrina2_TX 2761.sim");
+  EXPECT_GT(table_size, 2958u);
+}
+
+TEST(ProgramRun, SecondRunReplacesFilesByteForByte) {
+  TempFolder folder;
+  ASSERT_EQ(run_program_in(folder.path()).status, 0);
+  const auto first = contents_of(folder.path());
+  // Make every file longer than it should be: a run must replace, never append or overlay.
+  for (const auto& [name, bytes] : first) {
+    write_bytes(folder / name, bytes + bytes + "trailing garbage");
+  }
+  const RunResult second = run_program_in(folder.path());
+  ASSERT_EQ(second.status, 0) << second.output;
+  EXPECT_EQ(contents_of(folder.path()), first);
+  EXPECT_EQ(folder_entries(folder.path()), with_program(k_six_files));
+}
+
+TEST(ProgramRun, AFileThatCannotBeWrittenFailsClearlyAndKeepsEarlierFiles) {
+  TempFolder folder;
+  ASSERT_EQ(run_program_in(folder.path()).status, 0);
+  const auto before = contents_of(folder.path());
+  // A folder standing where the grid file must go makes its replacement fail, even as root.
+  const std::string grid = "Velmara_Ostrina2_TX 2761.dat";
+  std::filesystem::remove(folder / grid);
+  std::filesystem::create_directory(folder / grid);
+
+  const RunResult run = run_program_in(folder.path());
+  EXPECT_NE(run.status, 0);
+  EXPECT_NE(run.output.find(grid), std::string::npos) << run.output;
+  EXPECT_TRUE(std::filesystem::is_directory(folder / grid));
+  for (const auto& [name, bytes] : before) {
+    if (name != grid) {
+      EXPECT_EQ(read_bytes(folder / name), bytes) << name;
+    }
+  }
+  for (const std::string& name : folder_entries(folder.path())) {
+    EXPECT_EQ(name.find(".tmp~"), std::string::npos) << "temporary file left: " << name;
+  }
+}
+
+}  // namespace
+}  // namespace scenario
