@@ -2,15 +2,59 @@
 
 #include <iostream>
 
+#include "scenario_tool/args.h"
+#include "scenario_tool/commands.h"
+#include "scenario_tool/scenario_files.h"
+
 namespace scenario::tool {
+namespace {
+
+constexpr const char* k_help =
+    "usage: scenario_tool <command> [options]\n"
+    "Tools for scenario authors.\n"
+    "  compile  compile a line source and a train source into the binary files\n"
+    "  dump     print a binary file (profile, scenario table or grid) for a person,\n"
+    "           as JSON or as CSV\n"
+    "  plot     draw a built scenario as SVG: the plan of the line and a chart along it\n"
+    "Run 'scenario_tool <command> --help' for a command's options.\n";
+
+}  // namespace
 
 int run(const std::vector<std::string>& args) {
-  if (args.empty() || args[0] == "--help" || args[0] == "-h") {
-    std::cout << "usage: scenario_tool <command> [options]\n";
-    return args.empty() ? 2 : 0;
+  return run(args, std::cout, std::cerr);
+}
+
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.empty()) {
+    err << k_help;
+    return 2;
   }
-  std::cerr << "scenario_tool: unknown command '" << args[0] << "'\n";
-  return 2;
+  const std::string& command = args.front();
+  if (command == "--help" || command == "-h" || command == "help") {
+    out << k_help;
+    return 0;
+  }
+  const std::vector<std::string> rest(args.begin() + 1, args.end());
+  try {
+    if (command == "compile") {
+      return compile_command(rest, out, err);
+    }
+    if (command == "dump") {
+      return dump_command(rest, out, err);
+    }
+    if (command == "plot") {
+      return plot_command(rest, out, err);
+    }
+    err << "scenario_tool: unknown command '" << command << "'\n" << k_help;
+    return 2;
+  } catch (const UsageError& error) {
+    err << "scenario_tool " << command << ": " << error.what() << "\n(see 'scenario_tool "
+        << command << " --help')\n";
+    return 2;
+  } catch (const std::exception& error) {
+    err << "scenario_tool " << command << ": " << error.what() << '\n';
+    return 1;
+  }
 }
 
 }  // namespace scenario::tool

@@ -1,0 +1,141 @@
+#include "scenario_tool/compile_report.h"
+
+#include "model/error_codes.h"
+#include "model/rounding.h"
+#include "model/track_cell.h"
+#include "readers/field_reader.h"
+
+namespace scenario::tool {
+namespace {
+
+std::string place_file(SourceKind source, const AuthorSources& sources) {
+  switch (source) {
+    case SourceKind::line_source:
+      return sources.line_file;
+    case SourceKind::train_source:
+      return sources.train_file;
+    case SourceKind::marker_pass:
+      return "automatic marker pass";
+    case SourceKind::stamping:
+      return "stamping";
+    case SourceKind::none:
+      break;
+  }
+  return "";
+}
+
+/// The numbers after the keyword of the record whose keyword field stands on `line` and contains
+/// `keyword`, read again from the source text; empty when it cannot be found.
+std::vector<std::int32_t> record_numbers(const std::string& text, std::int32_t line,
+                                         std::string_view keyword, std::size_t count) {
+  std::vector<std::int32_t> numbers;
+  try {
+    FieldReader reader(text);
+    while (!reader.at_end()) {
+      const std::string field = reader.read_text();
+      if (reader.field_line() > line) {
+        break;
+      }
+      if (reader.field_line() == line && contains_ignore_case(field, keyword)) {
+        for (std::size_t i = 0; i < count; ++i) {
+          numbers.push_back(reader.read_long());
+        }
+        return numbers;
+      }
+    }
+  } catch (const std::exception&) {
+  }
+  return {};
+}
+
+/// The cell an item was refused on, found again from the code and `build_error_position`.
+std::optional<std::int64_t> refused_cell(const BuildState& state, const AuthorSources& sources) {
+  const std::int64_t p = state.build_error_position;
+  const TrackGrid& grid = state.track_grid;
+  switch (state.build_error) {
+    case 6:   // location board: round(p / 50 + 1)
+    case 16:  // signal
+    case 18:  // slowdown start
+    case 21:  // speed-indicator board
+      return point_item_cell(p);
+    case 7:  // marker point: round(p / 50)
+      return stretch_cell(p);
+    case 17:  // warning board 1200 m before the start
+      return point_item_cell(p - 1200);
+    case 19: {  // slowdown end: needs the length, which only the record holds
+      const auto values =
+          record_numbers(sources.train_text, state.trace.error_place.line, "rallentamento", 3);
+      if (values.size() == 3) {
+        return point_item_cell(static_cast<std::int64_t>(values[0]) + values[2]);
+      }
+      return std::nullopt;
+    }
+    case 20: {  // the first occupied one of the four warning approach cells
+      const std::int64_t base = stretch_cell(p - 1200);
+      for (std::int64_t i = 0; i < 4; ++i) {
+        if (grid.contains(base - i) && !is_free(grid.at(base - i))) {
+          return base - i;
+        }
+      }
+      return std::nullopt;
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+ErrorPlace error_place(const BuildState& state, const AuthorSources& sources) {
+  const SourcePlace& place = state.trace.error_place;
+  return {place_file(place.source, sources), place.line};
+}
+
+std::optional<std::string> occupied_cell_note(const BuildState& state,
+                                              const AuthorSources& sources) {
+  const auto cell = refused_cell(state, sources);
+  if (!cell || !state.track_grid.contains(*cell)) {
+    return std::nullopt;
+  }
+  const TrackCell& c = state.track_grid.at(*cell);
+  if (is_free(c)) {
+    return std::nullopt;
+  }
+  std::string note = "cell " + std::to_string(*cell) + " already holds a " + kind_name(c.kind);
+  const auto index = static_cast<std::size_t>(*cell);
+  if (index < state.trace.cell_origin.size()) {
+    const SourcePlace& origin = state.trace.cell_origin[index];
+    if (origin.source == SourceKind::marker_pass) {
+      note += " from the automatic marker pass";
+    } else if (origin.source != SourceKind::none && origin.line > 0) {
+      note +=
+          " from line " + std::to_string(origin.line) + " of " + place_file(origin.source, sources);
+    }
+  }
+  return note;
+}
+
+std::string build_error_message(const BuildState& state, const AuthorSources& sources) {
+  const std::int32_t code = state.build_error;
+  std::string message;
+  const ErrorPlace place = error_place(state, sources);
+  if (code == 2) {
+    // Checked once the train source is read, but the entries come from the line source.
+    message = sources.line_file + ": ";
+  } else if (!place.file.empty()) {
+    message = place.file + (place.line > 0 ? ":" + std::to_string(place.line) : "") + ": ";
+  }
+  message += "error " + std::to_string(code) + ": " + error_meaning(code);
+  if (error_has_position(code)) {
+    message += " at " + std::to_string(state.build_error_position) + " m";
+  }
+  if (const auto note = occupied_cell_note(state, sources)) {
+    message += "; " + *note;
+  }
+  if (code == 25 && !state.trace.failure_detail.empty()) {
+    message += " (" + state.trace.failure_detail + ")";
+  }
+  return message;
+}
+
+}  // namespace scenario::tool

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "driver/compile_step.h"
+#include "model/build_state.h"
+
+namespace scenario::tool {
+
+/// The author's two source files, as named on the command line.
+struct AuthorSources {
+  std::string line_file;
+  std::string train_file;
+  std::string line_text;  // their contents, to find a record again
+  std::string train_text;
+};
+
+/// Where a diagnostic points: the author's file and the line of the record (0 = unknown).
+struct ErrorPlace {
+  std::string file;  // the author's file, or "automatic marker pass"; empty when unknown
+  std::int32_t line = 0;
+};
+
+/// The place of the record being read when the code was set.
+ErrorPlace error_place(const BuildState& state, const AuthorSources& sources);
+
+/// What occupies the cell that an item was refused on (codes 6, 7, 16 to 21): "cell 4280 already
+/// holds a signal from line 151 of X". Nothing for other codes or when the cell cannot be found.
+std::optional<std::string> occupied_cell_note(const BuildState& state,
+                                              const AuthorSources& sources);
+
+/// The one-line diagnostic of a build error code: "FILE:LINE: error 16: signal on an occupied
+/// cell at 17230 m; cell 346 already holds a signal from line 120 of FILE".
+std::string build_error_message(const BuildState& state, const AuthorSources& sources);
+
+}  // namespace scenario::tool

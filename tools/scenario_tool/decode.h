@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "model/line_profile.h"
+#include "model/scenario_table.h"
+#include "model/track_grid.h"
+
+namespace scenario::tool {
+
+/// The three binary files of a built scenario.
+enum class BinaryKind : std::uint8_t { profile, table, grid };
+
+/// "profile file", "scenario-table file", "grid file".
+const char* binary_kind_name(BinaryKind kind);
+
+/// A file whose content is not what its kind must hold: says what was expected and what was found.
+class DecodeError : public std::runtime_error {
+ public:
+  explicit DecodeError(const std::string& what) : std::runtime_error(what) {}
+};
+
+/// The kind a file name stands for: "..._linea.dat" is a profile file, "....sim" a scenario-table
+/// file, any other "....dat" a grid file. Nothing for other names.
+std::optional<BinaryKind> kind_from_name(const std::filesystem::path& path);
+
+/// The grid file: a whole number of 15-byte cells, at least two, with the format marker 5121 in
+/// cell 1. Throws DecodeError.
+TrackGrid decode_grid(std::string_view bytes);
+
+/// The scenario-table file: exactly 87 records, each 34 bytes plus its text, with the format
+/// marker 610 in slot 85. Throws DecodeError.
+ScenarioTable decode_table(std::string_view bytes);
+
+/// The profile file: an even number of elements, each a tag 0, 2 or 5 with its value, nothing
+/// after the last. Throws DecodeError.
+LineProfile decode_profile(std::string_view bytes);
+
+/// Checks a grid against the line length its scenario table holds (slot 84): the grid must have
+/// round((L + 7000) / 50) + 1 cells. Throws DecodeError.
+void check_grid_against_table(const TrackGrid& grid, const ScenarioTable& table);
+
+/// Checks a profile against the line length its scenario table holds: metres 0 .. L + 7000.
+void check_profile_against_table(const LineProfile& profile, const ScenarioTable& table);
+
+/// The kind whose decoder accepts `bytes`, if any; used to tell an author which file they gave.
+std::optional<BinaryKind> guess_kind(std::string_view bytes);
+
+}  // namespace scenario::tool

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "model/line_profile.h"
+#include "model/scenario_table.h"
+#include "model/track_grid.h"
+
+namespace scenario::tool {
+
+/// A decoded value: a name and a whole number ("s1" 4, "speed_kmh" 60).
+using Field = std::pair<std::string, std::int64_t>;
+
+/// One grid cell that holds an item, decoded for a person.
+struct GridItem {
+  std::int32_t cell = 0;
+  /// The position in metres the cell stands for, by the kind's index rule: items placed with
+  /// round(p / 50 + 1) stand for (cell - 1) x 50, a station marker for the station's end
+  /// (cell + 1) x 50, everything else for cell x 50.
+  std::int64_t position_m = 0;
+  std::uint8_t kind = 0;
+  std::string name;           // "signal", "speed-indicator board", ...
+  std::vector<Field> fields;  // the packed values split as they were packed
+  std::string text;           // station name or board text, when the table is known
+};
+
+/// A stretch of cells with the same value of one member.
+struct Run {
+  std::int32_t first_cell = 0;
+  std::int32_t last_cell = 0;
+  std::int64_t value = 0;  // already in the member's unit (km/h, per mille, ...)
+};
+
+/// A stretch property of the grid, as runs of equal values.
+struct Stretch {
+  std::string name;        // "speed_limit_kmh", ...
+  std::string unit;        // "km/h", ...
+  bool skip_zero = false;  // zero runs are gaps, not values (terrain, approach)
+  std::vector<Run> runs;
+};
+
+/// The position in metres that `cell` stands for when it holds an item of `kind`.
+std::int64_t item_position(std::uint8_t kind, std::int64_t cell);
+
+/// The items of the grid, cell by cell. Cell 1's format marker and integrity code are not items.
+/// With the table, station markers and location boards carry their slot's text.
+std::vector<GridItem> grid_items(const TrackGrid& grid, const ScenarioTable* table);
+
+/// Speed limit (km/h), gradient (per mille), adhesion, terrain and approach codes as runs.
+std::vector<Stretch> grid_stretches(const TrackGrid& grid);
+
+/// What a slot of the table is used for.
+enum class SlotRole : std::uint8_t {
+  unused,
+  station,
+  location_board,
+  progressive_entry,
+  general_values,
+  line_identity,
+  train_identity,
+  other
+};
+const char* slot_role_name(SlotRole role);
+
+/// The role of slot `index`. Slots 1 to 80 hold stations (counting up) and board texts (counting
+/// down); a used slot there with nothing but a text is a board.
+SlotRole slot_role(const ScenarioTable& table, std::size_t index);
+
+/// A slot decoded: its role and its meaningful members by name (and its text).
+struct SlotView {
+  std::int32_t slot = 0;
+  SlotRole role = SlotRole::unused;
+  std::vector<Field> fields;
+  std::string text;  // UTF-8
+};
+std::vector<SlotView> table_view(const ScenarioTable& table);
+
+/// "hh:mm:ss" for seconds after midnight (a value outside one day is shown as seconds).
+std::string clock_text(std::int64_t seconds);
+
+/// What the plan says in a few numbers.
+struct ProfileSummary {
+  std::int64_t last_metre = 0;       // M
+  std::int64_t line_length_m = 0;    // M - 7000
+  std::int64_t computed_metres = 0;  // metres whose two coordinates hold a value
+  bool has_points = false;
+  double min_x = 0, max_x = 0, min_y = 0, max_y = 0;
+  double total_curvature_deg = 0;  // sum of the turns, left and right alike
+  double net_turn_deg = 0;         // right turns positive, left negative
+  double path_length_m = 0;
+};
+ProfileSummary summarise_profile(const LineProfile& profile);
+
+/// The plan's point at metre `m` if both coordinates hold a value.
+std::optional<std::pair<double, double>> profile_point(const LineProfile& profile,
+                                                       std::int64_t metre);
+
+}  // namespace scenario::tool

@@ -1,0 +1,83 @@
+#include "scenario_tool/dump_csv.h"
+
+#include <iomanip>
+#include <limits>
+
+#include "model/track_cell.h"
+#include "platform/windows_1252.h"
+#include "scenario_tool/describe.h"
+
+namespace scenario::tool {
+namespace {
+
+std::string quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"') {
+      out += '"';
+    }
+    out += c;
+  }
+  return out + '"';
+}
+
+void grid_csv(std::ostream& out, const TrackGrid& grid) {
+  out << "cell,position_m,kind,item,value_a,value_b,value_c,value_d,open_delay,approach,terrain,"
+         "speed_limit,gradient,adhesion\n";
+  std::int64_t i = 0;
+  for (const TrackCell& c : grid.cells()) {
+    out << i << ',' << item_position(c.kind, i) << ',' << int{c.kind} << ','
+        << quoted(c.kind == 0 ? "" : kind_name(c.kind)) << ',' << c.value_a << ',' << c.value_b
+        << ',' << c.value_c << ',' << c.value_d << ',' << int{c.open_delay} << ','
+        << int{c.approach} << ',' << int{c.terrain} << ',' << int{c.speed_limit} << ','
+        << int{c.gradient} << ',' << int{c.adhesion} << '\n';
+    ++i;
+  }
+}
+
+void table_csv(std::ostream& out, const ScenarioTable& table) {
+  out << "slot,role,flag_a,num_1,num_2,num_3,flag_b,text,word_1,word_2,word_3,word_4,word_5,"
+         "byte_1,byte_2,byte_3,byte_4,num_4\n";
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const ScenarioEntry& e = table[i];
+    out << i << ',' << slot_role_name(slot_role(table, i)) << ',' << int{e.flag_a} << ',' << e.num_1
+        << ',' << e.num_2 << ',' << e.num_3 << ',' << int{e.flag_b} << ','
+        << quoted(windows_1252_to_utf8(e.text)) << ',' << e.word_1 << ',' << e.word_2 << ','
+        << e.word_3 << ',' << e.word_4 << ',' << e.word_5 << ',' << int{e.byte_1} << ','
+        << int{e.byte_2} << ',' << int{e.byte_3} << ',' << int{e.byte_4} << ',' << e.num_4 << '\n';
+  }
+}
+
+void profile_csv(std::ostream& out, const LineProfile& profile) {
+  out << "metre,x_tag,x,y_tag,y\n";
+  out << std::setprecision(std::numeric_limits<double>::max_digits10);
+  for (std::int64_t m = 0; m <= profile.last_metre(); ++m) {
+    out << m;
+    for (int row = 0; row < 2; ++row) {
+      const ProfileTag tag = profile.tag(row, m);
+      out << ',' << static_cast<int>(tag) << ',';
+      if (tag != ProfileTag::empty) {
+        out << profile.value(row, m);
+      }
+    }
+    out << '\n';
+  }
+}
+
+}  // namespace
+
+void dump_csv(std::ostream& out, const LoadedFile& file) {
+  switch (file.kind) {
+    case BinaryKind::grid:
+      grid_csv(out, *file.grid);
+      break;
+    case BinaryKind::table:
+      table_csv(out, *file.table);
+      break;
+    case BinaryKind::profile:
+      profile_csv(out, *file.profile);
+      break;
+  }
+}
+
+}  // namespace scenario::tool

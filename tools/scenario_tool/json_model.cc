@@ -1,0 +1,233 @@
+#include "scenario_tool/json_model.h"
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+#include "platform/windows_1252.h"
+
+namespace scenario::tool {
+namespace {
+
+using nlohmann::json;
+
+/// The member `name` of `object` as an integer of type T, checked against T's range.
+template <typename T>
+T member(const json& object, const char* name) {
+  const auto it = object.find(name);
+  if (it == object.end() || !it->is_number_integer()) {
+    throw std::runtime_error(std::string("missing or non-integer member \"") + name + "\"");
+  }
+  const auto v = it->get<std::int64_t>();
+  if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max()) {
+    throw std::runtime_error(std::string("member \"") + name + "\" = " + std::to_string(v) +
+                             " does not fit its width");
+  }
+  return static_cast<T>(v);
+}
+
+std::string to_hex(const std::string& bytes) {
+  static constexpr char k_digits[] = "0123456789abcdef";
+  std::string out;
+  for (char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    out.push_back(k_digits[b >> 4]);
+    out.push_back(k_digits[b & 0x0F]);
+  }
+  return out;
+}
+
+std::string from_hex(const std::string& hex) {
+  auto digit = [](char c) -> int {
+    if (c >= '0' && c <= '9')
+      return c - '0';
+    if (c >= 'a' && c <= 'f')
+      return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+      return c - 'A' + 10;
+    throw std::runtime_error("\"text_hex\" holds a character that is not a hex digit");
+  };
+  if (hex.size() % 2 != 0) {
+    throw std::runtime_error("\"text_hex\" has an odd number of digits");
+  }
+  std::string out;
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    out.push_back(static_cast<char>(digit(hex[i]) * 16 + digit(hex[i + 1])));
+  }
+  return out;
+}
+
+json element_to_json(const LineProfile& profile, int row, std::int64_t metre) {
+  switch (profile.tag(row, metre)) {
+    case ProfileTag::empty:
+      return nullptr;
+    case ProfileTag::integer:
+      return static_cast<std::int64_t>(profile.value(row, metre));
+    case ProfileTag::real: {
+      const double v = profile.value(row, metre);
+      if (std::isnan(v))
+        return "nan";
+      if (std::isinf(v))
+        return v > 0 ? "inf" : "-inf";
+      return v;
+    }
+  }
+  return nullptr;
+}
+
+void element_from_json(LineProfile& profile, int row, std::int64_t metre, const json& e) {
+  if (e.is_null()) {
+    return;
+  }
+  if (e.is_number_integer()) {
+    const auto v = e.get<std::int64_t>();
+    if (v < std::numeric_limits<std::int16_t>::min() ||
+        v > std::numeric_limits<std::int16_t>::max()) {
+      throw std::runtime_error("profile integer " + std::to_string(v) + " at metre " +
+                               std::to_string(metre) + " does not fit 16 bits");
+    }
+    profile.set_integer(row, metre, static_cast<std::int16_t>(v));
+  } else if (e.is_number_float()) {
+    profile.set_real(row, metre, e.get<double>());
+  } else if (e.is_string()) {
+    const std::string s = e.get<std::string>();
+    const double inf = std::numeric_limits<double>::infinity();
+    if (s == "nan")
+      profile.set_real(row, metre, std::numeric_limits<double>::quiet_NaN());
+    else if (s == "inf")
+      profile.set_real(row, metre, inf);
+    else if (s == "-inf")
+      profile.set_real(row, metre, -inf);
+    else
+      throw std::runtime_error("profile element \"" + s + "\" is not a number");
+  } else {
+    throw std::runtime_error("profile element at metre " + std::to_string(metre) +
+                             " is neither null nor a number");
+  }
+}
+
+}  // namespace
+
+json grid_cells_to_json(const TrackGrid& grid) {
+  json cells = json::array();
+  std::int64_t index = 0;
+  for (const TrackCell& c : grid.cells()) {
+    cells.push_back({{"cell", index++},
+                     {"kind", c.kind},
+                     {"value_a", c.value_a},
+                     {"value_b", c.value_b},
+                     {"value_c", c.value_c},
+                     {"value_d", c.value_d},
+                     {"open_delay", c.open_delay},
+                     {"approach", c.approach},
+                     {"terrain", c.terrain},
+                     {"speed_limit", c.speed_limit},
+                     {"gradient", c.gradient},
+                     {"adhesion", c.adhesion}});
+  }
+  return cells;
+}
+
+TrackGrid grid_from_json(const json& cells) {
+  if (!cells.is_array() || cells.empty()) {
+    throw std::runtime_error("the cells must be a non-empty array");
+  }
+  TrackGrid grid;
+  grid.create(static_cast<std::int64_t>(cells.size()) - 1);
+  std::size_t i = 0;
+  for (TrackCell& c : grid.cells()) {
+    const json& j = cells[i++];
+    c.kind = member<std::uint8_t>(j, "kind");
+    c.value_a = member<std::int16_t>(j, "value_a");
+    c.value_b = member<std::int16_t>(j, "value_b");
+    c.value_c = member<std::int16_t>(j, "value_c");
+    c.value_d = member<std::int16_t>(j, "value_d");
+    c.open_delay = member<std::uint8_t>(j, "open_delay");
+    c.approach = member<std::uint8_t>(j, "approach");
+    c.terrain = member<std::uint8_t>(j, "terrain");
+    c.speed_limit = member<std::uint8_t>(j, "speed_limit");
+    c.gradient = member<std::uint8_t>(j, "gradient");
+    c.adhesion = member<std::uint8_t>(j, "adhesion");
+  }
+  return grid;
+}
+
+json table_slots_to_json(const ScenarioTable& table) {
+  json slots = json::array();
+  std::int64_t index = 0;
+  for (const ScenarioEntry& e : table) {
+    const std::string utf8 = windows_1252_to_utf8(e.text);
+    json slot = {{"slot", index++},    {"flag_a", e.flag_a}, {"num_1", e.num_1},
+                 {"num_2", e.num_2},   {"num_3", e.num_3},   {"flag_b", e.flag_b},
+                 {"text", utf8},       {"word_1", e.word_1}, {"word_2", e.word_2},
+                 {"word_3", e.word_3}, {"word_4", e.word_4}, {"word_5", e.word_5},
+                 {"byte_1", e.byte_1}, {"byte_2", e.byte_2}, {"byte_3", e.byte_3},
+                 {"byte_4", e.byte_4}, {"num_4", e.num_4}};
+    if (utf8_to_windows_1252(utf8) != e.text) {
+      slot["text_hex"] = to_hex(e.text);
+    }
+    slots.push_back(std::move(slot));
+  }
+  return slots;
+}
+
+ScenarioTable table_from_json(const json& slots) {
+  if (!slots.is_array() || slots.size() != static_cast<std::size_t>(k_slot_count)) {
+    throw std::runtime_error("the slots must be an array of 87");
+  }
+  ScenarioTable table;
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const json& j = slots[i];
+    ScenarioEntry& e = table[i];
+    e.flag_a = member<std::uint8_t>(j, "flag_a");
+    e.num_1 = member<std::int32_t>(j, "num_1");
+    e.num_2 = member<std::int32_t>(j, "num_2");
+    e.num_3 = member<std::int32_t>(j, "num_3");
+    e.flag_b = member<std::uint8_t>(j, "flag_b");
+    if (j.contains("text_hex")) {
+      e.text = from_hex(j.at("text_hex").get<std::string>());
+    } else {
+      e.text = utf8_to_windows_1252(j.at("text").get<std::string>());
+    }
+    e.word_1 = member<std::int16_t>(j, "word_1");
+    e.word_2 = member<std::int16_t>(j, "word_2");
+    e.word_3 = member<std::int16_t>(j, "word_3");
+    e.word_4 = member<std::int16_t>(j, "word_4");
+    e.word_5 = member<std::int16_t>(j, "word_5");
+    e.byte_1 = member<std::uint8_t>(j, "byte_1");
+    e.byte_2 = member<std::uint8_t>(j, "byte_2");
+    e.byte_3 = member<std::uint8_t>(j, "byte_3");
+    e.byte_4 = member<std::uint8_t>(j, "byte_4");
+    e.num_4 = member<std::int32_t>(j, "num_4");
+  }
+  return table;
+}
+
+json profile_points_to_json(const LineProfile& profile) {
+  json x = json::array();
+  json y = json::array();
+  const std::int64_t last = profile.last_metre();
+  for (std::int64_t m = 0; m <= last; ++m) {
+    x.push_back(element_to_json(profile, 0, m));
+    y.push_back(element_to_json(profile, 1, m));
+  }
+  return {{"x", std::move(x)}, {"y", std::move(y)}};
+}
+
+LineProfile profile_from_json(const json& points) {
+  const json& x = points.at("x");
+  const json& y = points.at("y");
+  if (!x.is_array() || !y.is_array() || x.size() != y.size() || x.empty()) {
+    throw std::runtime_error("\"x\" and \"y\" must be arrays of the same, non-zero length");
+  }
+  LineProfile profile;
+  profile.create(static_cast<std::int64_t>(x.size()) - 1);
+  for (std::size_t m = 0; m < x.size(); ++m) {
+    element_from_json(profile, 0, static_cast<std::int64_t>(m), x[m]);
+    element_from_json(profile, 1, static_cast<std::int64_t>(m), y[m]);
+  }
+  return profile;
+}
+
+}  // namespace scenario::tool

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "model/line_profile.h"
+#include "model/scenario_table.h"
+#include "model/track_grid.h"
+
+namespace scenario::tool {
+
+/// Every member of every cell, in file order: [{"cell": 0, "kind": ..., "adhesion": ...}, ...].
+nlohmann::json grid_cells_to_json(const TrackGrid& grid);
+/// The grid back from `grid_cells_to_json`. Throws std::runtime_error for a missing member or a
+/// value outside its member's width.
+TrackGrid grid_from_json(const nlohmann::json& cells);
+
+/// Every member of all 87 slots. Texts are given as UTF-8; a text that does not survive the trip
+/// through UTF-8 (a byte the code page leaves unassigned) also carries "text_hex", its bytes.
+nlohmann::json table_slots_to_json(const ScenarioTable& table);
+ScenarioTable table_from_json(const nlohmann::json& slots);
+
+/// The two rows of the plan: {"x": [...], "y": [...]}, an element being null (empty), an integer
+/// (tag 2) or a real number (tag 5; written with a decimal point so it reads back as real).
+nlohmann::json profile_points_to_json(const LineProfile& profile);
+LineProfile profile_from_json(const nlohmann::json& points);
+
+}  // namespace scenario::tool

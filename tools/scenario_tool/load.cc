@@ -1,0 +1,99 @@
+#include "scenario_tool/load.h"
+
+#include <functional>
+
+namespace scenario::tool {
+namespace fs = std::filesystem;
+namespace {
+
+/// Decodes `bytes` as `kind`; a failure names the file and, when the content fits another kind,
+/// says which.
+template <typename Decode>
+auto decode_named(const fs::path& path, BinaryKind kind, const std::string& bytes, Decode decode) {
+  try {
+    return decode(bytes);
+  } catch (const DecodeError& error) {
+    std::string message =
+        path.string() + ": not a valid " + binary_kind_name(kind) + ": " + error.what();
+    if (const auto other = guess_kind(bytes); other && *other != kind) {
+      message += " (its content reads as a " + std::string(binary_kind_name(*other)) + ")";
+    }
+    throw ToolError(message);
+  }
+}
+
+std::optional<ScenarioTable> read_table_beside(const std::optional<fs::path>& beside,
+                                               std::vector<std::string>& notes) {
+  if (!beside) {
+    notes.push_back(
+        "no scenario-table file beside it: the cell count was not checked against "
+        "the line length");
+    return std::nullopt;
+  }
+  try {
+    return decode_table(read_whole_file(*beside));
+  } catch (const std::exception& error) {
+    notes.push_back(beside->string() + " beside it could not be read (" + error.what() +
+                    "): nothing was checked against it");
+    return std::nullopt;
+  }
+}
+
+void check_beside(const fs::path& path, const std::function<void()>& check) {
+  try {
+    check();
+  } catch (const DecodeError& error) {
+    throw ToolError(path.string() + ": " + error.what());
+  }
+}
+
+}  // namespace
+
+LoadedFile load_binary_file(const fs::path& path) {
+  const auto kind = kind_from_name(path);
+  if (!kind) {
+    throw ToolError(path.string() +
+                    ": not a name of a scenario's binary file (NAME_linea.dat for the profile, "
+                    "NAME_CODE.sim for the scenario table, NAME_CODE.dat for the grid)");
+  }
+  LoadedFile file;
+  file.path = path;
+  file.kind = *kind;
+  const std::string bytes = read_whole_file(path);
+  switch (*kind) {
+    case BinaryKind::table:
+      file.table = decode_named(path, *kind, bytes, decode_table);
+      break;
+    case BinaryKind::grid:
+      file.grid = decode_named(path, *kind, bytes, decode_grid);
+      file.table_beside = read_table_beside(table_beside_grid(path), file.notes);
+      if (file.table_beside) {
+        check_beside(path, [&] { check_grid_against_table(*file.grid, *file.table_beside); });
+      }
+      break;
+    case BinaryKind::profile:
+      file.profile = decode_named(path, *kind, bytes, decode_profile);
+      file.table_beside = read_table_beside(table_beside_profile(path), file.notes);
+      if (file.table_beside) {
+        check_beside(path, [&] { check_profile_against_table(*file.profile, *file.table_beside); });
+      }
+      break;
+  }
+  return file;
+}
+
+LoadedScenario load_scenario(const ScenarioPaths& paths) {
+  LoadedScenario s{paths, {}, {}, std::nullopt};
+  s.table =
+      decode_named(paths.table, BinaryKind::table, read_whole_file(paths.table), decode_table);
+  s.grid = decode_named(paths.grid, BinaryKind::grid, read_whole_file(paths.grid), decode_grid);
+  check_beside(paths.grid, [&] { check_grid_against_table(s.grid, s.table); });
+  if (!paths.profile.empty()) {
+    s.profile = decode_named(paths.profile, BinaryKind::profile, read_whole_file(paths.profile),
+                             decode_profile);
+    check_beside(paths.profile, [&] { check_profile_against_table(*s.profile, s.table); });
+  }
+  return s;
+}
+
+}  // namespace scenario::tool

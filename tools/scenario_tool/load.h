@@ -1,0 +1,41 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/line_profile.h"
+#include "model/scenario_table.h"
+#include "model/track_grid.h"
+#include "scenario_tool/decode.h"
+#include "scenario_tool/scenario_files.h"
+
+namespace scenario::tool {
+
+/// One binary file, recognised by its name, decoded and checked by its content. For a grid or
+/// profile file the scenario-table file beside it (when there is one) is read too, to check the
+/// cell or metre count against the line length and to name stations and boards.
+struct LoadedFile {
+  std::filesystem::path path;
+  BinaryKind kind = BinaryKind::grid;
+  std::optional<TrackGrid> grid;
+  std::optional<ScenarioTable> table;
+  std::optional<LineProfile> profile;
+  std::optional<ScenarioTable> table_beside;
+  std::vector<std::string> notes;  // what could not be checked, for the author
+};
+
+/// Throws ToolError that names the file, what was expected and what was found.
+LoadedFile load_binary_file(const std::filesystem::path& path);
+
+/// A whole built scenario, each file checked against the table.
+struct LoadedScenario {
+  ScenarioPaths paths;
+  TrackGrid grid;
+  ScenarioTable table;
+  std::optional<LineProfile> profile;
+};
+LoadedScenario load_scenario(const ScenarioPaths& paths);
+
+}  // namespace scenario::tool
