@@ -3,7 +3,6 @@
 #include "model/error_codes.h"
 #include "model/rounding.h"
 #include "model/track_cell.h"
-#include "readers/field_reader.h"
 
 namespace scenario::tool {
 namespace {
@@ -24,52 +23,26 @@ std::string place_file(SourceKind source, const AuthorSources& sources) {
   return "";
 }
 
-/// The numbers after the keyword of the record whose keyword field stands on `line` and contains
-/// `keyword`, read again from the source text; empty when it cannot be found.
-std::vector<std::int32_t> record_numbers(const std::string& text, std::int32_t line,
-                                         std::string_view keyword, std::size_t count) {
-  std::vector<std::int32_t> numbers;
-  try {
-    FieldReader reader(text);
-    while (!reader.at_end()) {
-      const std::string field = reader.read_text();
-      if (reader.field_line() > line) {
-        break;
-      }
-      if (reader.field_line() == line && contains_ignore_case(field, keyword)) {
-        for (std::size_t i = 0; i < count; ++i) {
-          numbers.push_back(reader.read_long());
-        }
-        return numbers;
-      }
-    }
-  } catch (const std::exception&) {
-  }
-  return {};
-}
-
-/// The cell an item was refused on, found again from the code and `build_error_position`.
-std::optional<std::int64_t> refused_cell(const BuildState& state, const AuthorSources& sources) {
+/// The cell an item was refused on: the one the build remembers, or else found again from the
+/// code and `build_error_position`.
+std::optional<std::int64_t> refused_cell(const BuildState& state) {
   const std::int64_t p = state.build_error_position;
   const TrackGrid& grid = state.track_grid;
-  switch (state.build_error) {
-    case 6:   // location board: round(p / 50 + 1)
-    case 16:  // signal
-    case 18:  // slowdown start
-    case 21:  // speed-indicator board
-      return point_item_cell(p);
+  const std::int32_t code = state.build_error;
+  const bool occupied_code = code == 6 || code == 7 || (code >= 16 && code <= 21);
+  if (!occupied_code) {
+    return std::nullopt;
+  }
+  if (state.trace.conflict_cell >= 0) {
+    return state.trace.conflict_cell;
+  }
+  switch (code) {
     case 7:  // marker point: round(p / 50)
       return stretch_cell(p);
     case 17:  // warning board 1200 m before the start
       return point_item_cell(p - 1200);
-    case 19: {  // slowdown end: needs the length, which only the record holds
-      const auto values =
-          record_numbers(sources.train_text, state.trace.error_place.line, "rallentamento", 3);
-      if (values.size() == 3) {
-        return point_item_cell(static_cast<std::int64_t>(values[0]) + values[2]);
-      }
+    case 19:  // slowdown end: only the record knows the length
       return std::nullopt;
-    }
     case 20: {  // the first occupied one of the four warning approach cells
       const std::int64_t base = stretch_cell(p - 1200);
       for (std::int64_t i = 0; i < 4; ++i) {
@@ -79,8 +52,8 @@ std::optional<std::int64_t> refused_cell(const BuildState& state, const AuthorSo
       }
       return std::nullopt;
     }
-    default:
-      return std::nullopt;
+    default:  // location board, signal, slowdown start, speed-indicator board: round(p / 50 + 1)
+      return point_item_cell(p);
   }
 }
 
@@ -93,7 +66,7 @@ ErrorPlace error_place(const BuildState& state, const AuthorSources& sources) {
 
 std::optional<std::string> occupied_cell_note(const BuildState& state,
                                               const AuthorSources& sources) {
-  const auto cell = refused_cell(state, sources);
+  const auto cell = refused_cell(state);
   if (!cell || !state.track_grid.contains(*cell)) {
     return std::nullopt;
   }

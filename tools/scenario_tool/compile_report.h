@@ -12,7 +12,7 @@ namespace scenario::tool {
 struct AuthorSources {
   std::string line_file;
   std::string train_file;
-  std::string line_text;  // their contents, to find a record again
+  std::string line_text;  // their contents, copied for the compile step
   std::string train_text;
 };
 

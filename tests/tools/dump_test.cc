@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "output/binary_files.h"
+#include "scenario_tool/json_model.h"
+#include "support/test_support.h"
+#include "tools/tool_fixture.h"
+
+namespace scenario::testing {
+namespace {
+
+using nlohmann::json;
+
+class DumpTest : public ::testing::Test {
+ protected:
+  void SetUp() override { state_ = write_hand_built(folder_.path()); }
+  std::string file(const char* name) const { return (folder_ / name).string(); }
+
+  TempFolder folder_;
+  BuildState state_;
+};
+
+TEST_F(DumpTest, TextOfTheGridShowsEveryItemDecodedAndTheStretchesAsRuns) {
+  const ToolRun run = run_tool({"dump", file(k_hand_grid)});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string& out = run.out;
+  for (const char* fact : {
+           "341 cells (0 to 340)",
+           "cell 1: format marker 5121",
+           // The signal at 7600 m, its packed fields split back.
+           "cell   153      7600 m  signal  s1=4  d1=3  s2=1  d2=1  s3=0  d3=0  rapp=0  sx=2  "
+           "dx=1  open_delay=0",
+           "cell    61      3000 m  signal  s1=5  d1=2  s2=0  d2=0  s3=0  d3=0  rapp=1  sx=2  "
+           "dx=0  open_delay=113",
+           "cell    60      2950 m  speed-indicator board  vas=140  vad=140  vbs=160  vbd=160  "
+           "vcs=170  vcd=170  strisces=0  strisced=0",
+           "cell     9       500 m  station marker  slot=1  \"ALFA\"",
+           "cell   126      6350 m  station marker  slot=2  \"BETA \xC3\x88\"",
+           "cell   196      9750 m  location board  slot=80  \"(Km 208+500)\"",
+           "cell    76      3750 m  slowdown warning board  speed_kmh=60",
+           "cell   100      4950 m  slowdown start  speed_kmh=60",
+           "cell   104      5150 m  slowdown end  speed_kmh=60",
+           "cell    72      3600 m  warning approach cell  order=4",
+           "cell    95      4750 m  speed marker  speed_kmh=180",
+           "cell   163      8150 m  mountain marker",
+           // Runs, not cells.
+           "speed_limit (km/h):\n    cells     0 to    79  (       0 to     4000 m): 115\n"
+           "    cells    80 to   337  (    4000 to    16900 m): 150\n",
+           "gradient (per mille):\n    cells     0 to    99  (       0 to     5000 m): 0\n"
+           "    cells   100 to   337  (    5000 to    16900 m): 6\n",
+           "terrain (mountain type):\n    cells   160 to   179  (    8000 to     9000 m): 1\n",
+       }) {
+    EXPECT_NE(out.find(fact), std::string::npos) << "missing: " << fact << "\nin:\n" << out;
+  }
+  EXPECT_EQ(out.find("cell     0 "), std::string::npos) << "empty cells are not items";
+}
+
+TEST_F(DumpTest, TextOfTheTableShowsOneLinePerUsedSlotWithItsRole) {
+  const ToolRun run = run_tool({"dump", file(k_hand_table)});
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const char* fact : {
+           "slot  1  station \"ALFA\"  type 8  at 0 m  extent -500 to 500 m  time 14:03:00",
+           "slot  2  station \"BETA \xC3\x88\"  type 2  at 6000 m  extent 5650 to 6350 m  time "
+           "14:55:00",
+           "slot 80  location board \"(Km 208+500)\"",
+           "slot 81  progressive entry  first_m=0  second_m=111000  flag=0",
+           "slot 84  general values  braked_mass_percent=135  line_length_m=10000  cars=12",
+           "slot 85  line identity \"Handmade\"  background_uno=1",
+           "format_marker=610",
+           "(integrity code matches the identity)",
+           "slot 86  train identity \"HX 1\"  repetition_start_m=0  repetition_end_m=9000  "
+           "repetition_codes=4  sand=60",
+           "(clock 14:02:45)",
+       }) {
+    EXPECT_NE(run.out.find(fact), std::string::npos) << "missing: " << fact << "\nin:\n" << run.out;
+  }
+  EXPECT_EQ(run.out.find("slot  3"), std::string::npos) << "unused slots are left out";
+}
+
+TEST_F(DumpTest, TextOfTheProfileGivesItsSize) {
+  const ToolRun run = run_tool({"dump", file(k_hand_profile)});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("metres 0 to 17000 (line length 10000 m"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("computed metres: 16999"), std::string::npos) << run.out;
+  // 1000 curve steps of 0.001 rad turn the line by about 57.3 degrees to the right.
+  EXPECT_NE(run.out.find("total curvature: 57.3 degrees (net turn 57.3"), std::string::npos)
+      << run.out;
+}
+
+TEST_F(DumpTest, JsonIsLosslessForEveryFile) {
+  const ToolRun run =
+      run_tool({"dump", "--json", file(k_hand_grid), file(k_hand_table), file(k_hand_profile)});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const json document = json::parse(run.out);
+  ASSERT_EQ(document.at("files").size(), 3u);
+  const json& grid = document["files"][0];
+  const json& table = document["files"][1];
+  const json& profile = document["files"][2];
+  EXPECT_EQ(grid.at("kind"), "grid");
+  EXPECT_EQ(table.at("kind"), "table");
+  EXPECT_EQ(profile.at("kind"), "profile");
+
+  // Read back into the model and written again: byte for byte the files the build wrote.
+  EXPECT_EQ(encode_grid(tool::grid_from_json(grid.at("cells"))), read_bytes(folder_ / k_hand_grid));
+  EXPECT_EQ(encode_table(tool::table_from_json(table.at("slots"))),
+            read_bytes(folder_ / k_hand_table));
+  EXPECT_EQ(encode_profile(tool::profile_from_json(profile.at("points"))),
+            read_bytes(folder_ / k_hand_profile));
+
+  // The decoded view stands beside the members.
+  EXPECT_EQ(grid.at("format_marker"), 5121);
+  bool found_signal = false;
+  for (const json& item : grid.at("items")) {
+    if (item.at("cell") == 153) {
+      found_signal = true;
+      EXPECT_EQ(item.at("item"), "signal");
+      EXPECT_EQ(item.at("position_m"), 7600);
+      EXPECT_EQ(item.at("values").at("s1"), 4);
+    }
+  }
+  EXPECT_TRUE(found_signal);
+  EXPECT_EQ(table.at("slots")[79].at("text_hex"), "6f646420812062797465");
+  EXPECT_FALSE(table.at("slots")[80].contains("text_hex"));
+  EXPECT_EQ(table.at("slots")[2].at("text"), "BETA \xC3\x88");
+}
+
+TEST_F(DumpTest, CsvGivesOneRowPerCellWithEveryMember) {
+  const ToolRun run = run_tool({"dump", "--csv", file(k_hand_grid)});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> rows;
+  std::istringstream in(run.out);
+  for (std::string row; std::getline(in, row);) {
+    rows.push_back(row);
+  }
+  ASSERT_EQ(rows.size(), 342u);  // header and 341 cells
+  EXPECT_EQ(rows[0],
+            "cell,position_m,kind,item,value_a,value_b,value_c,value_d,open_delay,approach,"
+            "terrain,speed_limit,gradient,adhesion");
+  EXPECT_EQ(rows[1 + 153], "153,7600,1,\"signal\",43,11,0,7,0,0,0,30,106,100");
+  EXPECT_EQ(rows[1 + 1], "1,50,0,\"\",5121," + std::to_string(state_.track_grid.at(1).value_b) +
+                             ",0,0,0,0,0,23,100,100");
+}
+
+TEST_F(DumpTest, WrongCommandLinesAreRefusedWithTheirUse) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"dump"}, "name at least one FILE"},
+      {{"dump", "--json", "--csv", "x.dat"}, "--json and --csv exclude each other"},
+      {{"dump", "--csv", "a.dat", "b.dat"}, "--csv takes one FILE"},
+      {{"dump", "--yaml", "a.dat"}, "unknown option --yaml"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const ToolRun run = run_tool(c.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty());
+  }
+}
+
+}  // namespace
+}  // namespace scenario::testing
