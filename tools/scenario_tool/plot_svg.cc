@@ -182,7 +182,8 @@ void draw_plan(Svg& svg, const LoadedScenario& s, const PlotData& d) {
     return;
   }
   // Equal scale on both axes, the plan centred in its box.
-  const double span = std::max({max_x - min_x, max_y - min_y, 1000.0});
+  // A margin of 4% on each side keeps the ends of the line off the frame.
+  const double span = std::max({max_x - min_x, max_y - min_y, 1000.0}) * 1.08;
   const double box_w = k_right - k_left;
   const double box_h = k_plan_bottom - k_plan_top;
   const double scale = std::min(box_w, box_h) / span;

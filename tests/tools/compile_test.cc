@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+#include "support/test_support.h"
+#include "tools/tool_fixture.h"
+
+namespace scenario::testing {
+namespace {
+
+using nlohmann::json;
+
+/// An author's folder with the two small sources, and an output folder.
+class CompileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { write_sources(small_line_source(), small_train_source()); }
+  void write_sources(const std::vector<std::string>& line, const std::vector<std::string>& train) {
+    write_bytes(line_path(), crlf_lines(line));
+    write_bytes(train_path(), crlf_lines(train));
+  }
+  std::filesystem::path line_path() const { return sources_ / k_small_line; }
+  std::filesystem::path train_path() const { return sources_ / k_small_train; }
+  std::filesystem::path out() const { return output_ / "bin"; }
+
+  std::vector<std::string> compile_args(std::vector<std::string> extra = {}) const {
+    std::vector<std::string> args = {
+        "compile", "--line",      line_path().string(), "--train", train_path().string(),
+        "--out",   out().string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+  }
+
+  /// The train source with one more record before "[fine]".
+  static std::vector<std::string> train_with(const std::string& record) {
+    std::vector<std::string> lines = small_train_source();
+    lines.insert(lines.end() - 2, record);
+    return lines;
+  }
+
+  TempFolder sources_;
+  TempFolder output_;
+};
+
+const std::vector<std::string> k_all_three = {"Small_TX 1.dat", "Small_TX 1.sim",
+                                              "Small_linea.dat"};
+
+TEST_F(CompileTest, ABuildWithoutErrorWritesTheThreeFilesAndLeavesTheSourcesAlone) {
+  const std::string line_before = read_bytes(line_path());
+  const std::string train_before = read_bytes(train_path());
+  const ToolRun run = run_tool(compile_args());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(folder_entries(out()), k_all_three);
+  // Names taken from the file names; sources untouched; no scratch copy left beside them.
+  EXPECT_EQ(read_bytes(line_path()), line_before);
+  EXPECT_EQ(read_bytes(train_path()), train_before);
+  EXPECT_EQ(folder_entries(sources_.path()),
+            (std::vector<std::string>{k_small_train, k_small_line}));
+  // The same build again gives the same bytes.
+  const std::string grid = read_bytes(out() / "Small_TX 1.dat");
+  ASSERT_EQ(run_tool(compile_args()).status, 0);
+  EXPECT_EQ(read_bytes(out() / "Small_TX 1.dat"), grid);
+}
+
+TEST_F(CompileTest, NoProfileAndGivenNamesChangeTheFilesWritten) {
+  const ToolRun run = run_tool(
+      compile_args({"--no-profile", "--scenario", "Other", "--train-code", "ZZ 9", "--json"}));
+  ASSERT_EQ(run.status, 0) << run.err;
+  const json report = json::parse(run.out);
+  EXPECT_EQ(report.at("written"), json({"Other_ZZ 9.sim", "Other_ZZ 9.dat"}));
+  EXPECT_EQ(folder_entries(out()), (std::vector<std::string>{"Other_ZZ 9.dat", "Other_ZZ 9.sim"}));
+}
+
+TEST_F(CompileTest, AReaderErrorWritesNothingUnlessKeepGoing) {
+  // A signal on the slowdown's start cell (14950 m: cell 300), after the slowdown's record.
+  write_sources(small_line_source(), train_with("segnale,  14950,  2, 4, 1,  0, 0,  1,  3,1,0, 0"));
+  const std::string expected =
+      train_path().string() +
+      ":21: error 16: signal on an occupied cell at 14950 m; cell 300 already holds a slowdown "
+      "start from line 16 of " +
+      train_path().string() + "\n";
+
+  ToolRun run = run_tool(compile_args());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, expected + "no binary file written (--keep-going writes them anyway)\n");
+  EXPECT_FALSE(std::filesystem::exists(out() / "Small_TX 1.dat"));
+
+  run = run_tool(compile_args({"--keep-going"}));
+  EXPECT_EQ(run.status, 1) << "a build with an error code never succeeds";
+  EXPECT_NE(run.err.find(expected + "written anyway: Small_linea.dat"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(folder_entries(out()), k_all_three);
+
+  run = run_tool(compile_args({"--keep-going", "--json", "--no-profile"}));
+  EXPECT_EQ(run.status, 1);
+  const json report = json::parse(run.out);
+  EXPECT_EQ(report.at("build_error"), 16);
+  EXPECT_EQ(report.at("position"), 14950);
+  EXPECT_EQ(report.at("stamp_error"), 0);
+  EXPECT_EQ(report.at("written"), json({"Small_TX 1.sim", "Small_TX 1.dat"}));
+  EXPECT_EQ(report.at("line"), 21);
+  EXPECT_EQ(report.at("meaning"), "signal on an occupied cell");
+}
+
+TEST_F(CompileTest, ErrorsNameTheirPlaceAndWhatOccupiesTheCell) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> line;
+    std::vector<std::string> train;
+    const char* message;  // after the file name
+  };
+  std::vector<std::string> board_on_board = small_line_source();
+  board_on_board.insert(board_on_board.end() - 1, "cartello_indicatore,  2950,   (Km 1+000)");
+  std::vector<std::string> no_length = small_line_source();
+  no_length.erase(no_length.begin() + 1);
+  const Case cases[] = {
+      {"location board on a speed-indicator board", board_on_board, small_train_source(),
+       "Small_linea.txt:23: error 6: location board on an occupied cell at 2950 m; cell 60 "
+       "already holds a speed-indicator board from line 20 of "},
+      {"marker point on a station marker", small_line_source(),
+       train_with("abbattimento,  450,  100"),
+       "Small_TX 1-.txt:21: error 7: marker point on an occupied cell at 450 m; cell 9 already "
+       "holds a station marker from line 12 of "},
+      {"station off the raster", small_line_source(),
+       train_with("stazione,   19025,  2,  700,  0, 0, 0,  1,1,0,  4,1,1,   99,  14,30, 0, D"),
+       "Small_TX 1-.txt:21: error 8: station position is not a multiple of 50 at 19025 m"},
+      {"number that is not one", small_line_source(), train_with("sabbia,  lots"),
+       "Small_TX 1-.txt:21: error 25: the source could not be read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_sources(c.line, c.train);
+    const ToolRun run = run_tool(compile_args());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+}
+
+TEST_F(CompileTest, NoGridMeansNoFileAndSaysSo) {
+  std::vector<std::string> line = small_line_source();
+  line.erase(line.begin());  // no "[generale]": code 102 before any length
+  write_sources(line, small_train_source());
+  for (const char* keep : {"", "--keep-going"}) {
+    SCOPED_TRACE(keep);
+    std::vector<std::string> extra = {"--json"};
+    if (*keep != '\0') {
+      extra.push_back(keep);
+    }
+    const ToolRun run = run_tool(compile_args(extra));
+    EXPECT_EQ(run.status, 1);
+    const json report = json::parse(run.out);
+    EXPECT_EQ(report.at("build_error"), 102);
+    EXPECT_EQ(report.at("grid_missing"), true);
+    EXPECT_EQ(report.at("written"), json::array());
+    EXPECT_FALSE(std::filesystem::exists(out() / "Small_TX 1.dat"));
+  }
+  const ToolRun run = run_tool(compile_args({"--keep-going"}));
+  EXPECT_NE(run.err.find("no grid exists (the reader stopped before the line length)"),
+            std::string::npos)
+      << run.err;
+}
+
+TEST_F(CompileTest, AnItemInCellOneFailsTheStampAndWritesNothing) {
+  write_sources(small_line_source(), train_with("abbattimento,  50,  100"));
+  for (const char* keep : {"", "--keep-going"}) {
+    SCOPED_TRACE(keep);
+    std::vector<std::string> extra;
+    if (*keep != '\0') {
+      extra.push_back(keep);
+    }
+    ToolRun run = run_tool(compile_args(extra));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind(" Errore n. 1250\n", 0), 0u) << run.err;
+    extra.push_back("--json");
+    run = run_tool(compile_args(extra));
+    const json report = json::parse(run.out);
+    EXPECT_EQ(report.at("stamp_error"), 1250);
+    EXPECT_EQ(report.at("build_error"), 0);
+    EXPECT_EQ(report.at("written"), json::array());
+    EXPECT_EQ(report.at("stamp_message"), " Errore n. 1250");
+    EXPECT_FALSE(std::filesystem::exists(out() / "Small_TX 1.sim"));
+  }
+}
+
+TEST_F(CompileTest, NamesThatCannotBeTakenFromTheFilesAreAskedFor) {
+  write_bytes(sources_ / "line.txt", crlf_lines(small_line_source()));
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"compile", "--line", (sources_ / "line.txt").string(), "--train", train_path().string(),
+        "--out", out().string()},
+       "cannot take the scenario name from 'line.txt' (expected NAME_linea.txt); give "
+       "--scenario NAME"},
+      {{"compile", "--line", line_path().string(), "--train", train_path().string(), "--out",
+        out().string(), "--scenario", "Else"},
+       "cannot take the train code from 'Small_TX 1-.txt' (expected Else_CODE-.txt); give "
+       "--train-code CODE"},
+      {{"compile", "--line", line_path().string(), "--train", train_path().string()},
+       "--out is required"},
+      {{"compile", "--line", line_path().string(), "--train", train_path().string(), "--out",
+        out().string(), "--scenario", "a/b", "--train-code", "X"},
+       "must not be empty or hold '/'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const ToolRun run = run_tool(c.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(out()));
+}
+
+TEST_F(CompileTest, AMissingSourceIsNamed) {
+  std::filesystem::remove(train_path());
+  const ToolRun run = run_tool(compile_args());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find(train_path().string() + ": cannot open"), std::string::npos) << run.err;
+}
+
+}  // namespace
+}  // namespace scenario::testing
