@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
@@ -57,6 +58,12 @@ TEST_F(CompileTest, ABuildWithoutErrorWritesTheThreeFilesAndLeavesTheSourcesAlon
   EXPECT_EQ(read_bytes(train_path()), train_before);
   EXPECT_EQ(folder_entries(sources_.path()),
             (std::vector<std::string>{k_small_train, k_small_line}));
+  // The private scratch folder is gone.
+  const std::string scratch = "scenario_tool-" + std::to_string(::getpid()) + "-";
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::filesystem::temp_directory_path())) {
+    EXPECT_NE(entry.path().filename().string().rfind(scratch, 0), 0u) << entry.path();
+  }
   // The same build again gives the same bytes.
   const std::string grid = read_bytes(out() / "Small_TX 1.dat");
   ASSERT_EQ(run_tool(compile_args()).status, 0);

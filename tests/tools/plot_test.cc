@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <set>
+
+#include "support/test_support.h"
+#include "tools/png_pixels.h"
+#include "tools/tool_fixture.h"
+
+namespace scenario::testing {
+namespace {
+
+/// How many elements carry class="name".
+std::size_t count_class(const std::string& svg, const std::string& name) {
+  const std::string needle = "class=\"" + name + "\"";
+  std::size_t count = 0;
+  for (std::size_t at = svg.find(needle); at != std::string::npos; at = svg.find(needle, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+std::string quoted(const std::filesystem::path& path) {
+  std::string out = "'";
+  for (char c : path.string()) {
+    out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  }
+  return out + "'";
+}
+
+/// Checks that `svg` is well-formed XML and renders to a picture that is not blank.
+void expect_valid_and_drawn(const std::filesystem::path& svg, const TempFolder& folder) {
+  EXPECT_EQ(
+      std::system(("xmllint --noout " + quoted(svg) + " 2>" + quoted(folder / "lint")).c_str()), 0)
+      << read_bytes(folder / "lint");
+  const auto png = folder / "plot.png";
+  ASSERT_EQ(std::system(("rsvg-convert -o " + quoted(png) + " " + quoted(svg)).c_str()), 0);
+  const auto picture = read_png(read_bytes(png));
+  ASSERT_TRUE(picture.has_value()) << "rsvg-convert wrote no readable PNG";
+  EXPECT_EQ(picture->width, 1200u);
+  EXPECT_EQ(picture->height, 1120u);
+  const std::uint32_t background = picture->rgba.front();
+  std::size_t drawn = 0;
+  std::set<std::uint32_t> colours;
+  for (std::uint32_t pixel : picture->rgba) {
+    drawn += pixel != background ? 1 : 0;
+    colours.insert(pixel);
+  }
+  EXPECT_EQ(background, 0xFFFFFFFFu) << "a white page";
+  EXPECT_GT(drawn, picture->rgba.size() / 50) << "at least 2% of the picture is drawn";
+  EXPECT_GT(colours.size(), 8u) << "lines, markers and texts in their colours";
+}
+
+TEST(PlotTest, HandBuiltScenarioGivesValidSvgWithItsMarkers) {
+  TempFolder folder;
+  write_hand_built(folder.path());
+  const auto svg = folder / "plot.svg";
+  const ToolRun run = run_tool({"plot", "--dir", folder.path().string(), "--out", svg.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string text = read_bytes(svg);
+  EXPECT_EQ(count_class(text, "plan-station"), 2u);
+  EXPECT_EQ(count_class(text, "chart-station"), 2u);
+  EXPECT_EQ(count_class(text, "plan-signal"), 2u);
+  EXPECT_EQ(count_class(text, "chart-signal"), 2u);
+  EXPECT_EQ(count_class(text, "plan-board"), 2u);
+  EXPECT_EQ(count_class(text, "chart-slowdown"), 1u);
+  for (const char* words :
+       {">ALFA<", ">BETA \xC3\x88<", ">(Km 208+500)<", ">slowdown 60 km/h<", ">speed limit (km/h)<",
+        ">distance along the line (km)<", ">gradient (per mille)<", ">x (km)<", ">y (km)<"}) {
+    EXPECT_NE(text.find(words), std::string::npos) << words;
+  }
+  expect_valid_and_drawn(svg, folder);
+}
+
+TEST(PlotTest, FindsTheScenarioByNameOrRefusesToGuess) {
+  TempFolder folder;
+  write_hand_built(folder.path());
+  const auto svg = (folder / "p.svg").string();
+  EXPECT_EQ(run_tool({"plot", "--dir", folder.path().string(), "--scenario", "Handmade",
+                      "--train-code", "HX 1", "--out", svg})
+                .status,
+            0);
+  // A second built scenario in the folder: the name must be given.
+  write_bytes(folder / "Two_T.sim", read_bytes(folder / k_hand_table));
+  write_bytes(folder / "Two_T.dat", read_bytes(folder / k_hand_grid));
+  ToolRun run = run_tool({"plot", "--dir", folder.path().string(), "--out", svg});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("holds 2 built scenarios; choose one with --scenario and --train-code"),
+            std::string::npos)
+      << run.err;
+  run = run_tool({"plot", "--dir", folder.path().string(), "--scenario", "Nope", "--train-code",
+                  "X", "--out", svg});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("Nope_X.sim: not found"), std::string::npos) << run.err;
+}
+
+TEST(PlotTest, WithoutProfileTheChartStillComes) {
+  TempFolder folder;
+  write_hand_built(folder.path());
+  std::filesystem::remove(folder / k_hand_profile);
+  const auto svg = folder / "plot.svg";
+  const ToolRun run = run_tool({"plot", "--dir", folder.path().string(), "--out", svg.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string text = read_bytes(svg);
+  EXPECT_NE(text.find("No profile file"), std::string::npos);
+  EXPECT_EQ(count_class(text, "chart-signal"), 2u);
+  expect_valid_and_drawn(svg, folder);
+}
+
+}  // namespace
+}  // namespace scenario::testing

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+#include "support/test_support.h"
+#include "tools/tool_fixture.h"
+
+namespace scenario::testing {
+namespace {
+
+std::string quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) {
+    out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  }
+  return out + "'";
+}
+
+/// Runs the real `scenario_tool` program in `folder` with `args`; its output lands in files there.
+ToolRun run_process(const TempFolder& folder, const std::vector<std::string>& args) {
+  std::string command = "cd " + quoted(folder.path().string()) + " && " + SCENARIO_TOOL_PATH;
+  for (const std::string& arg : args) {
+    command += " " + quoted(arg);
+  }
+  command += " >stdout.txt 2>stderr.txt";
+  const int status = std::system(command.c_str());
+  ToolRun run;
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = read_bytes(folder / "stdout.txt");
+  run.err = read_bytes(folder / "stderr.txt");
+  std::filesystem::remove(folder / "stdout.txt");
+  std::filesystem::remove(folder / "stderr.txt");
+  return run;
+}
+
+TEST(ToolProcessTest, HelpExplainsTheUse) {
+  TempFolder folder;
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, "compile  compile a line source and a train source"},
+      {{"compile", "--help"}, 0, "--keep-going   write the binary files even when"},
+      {{"dump", "--help"}, 0, "usage: scenario_tool dump FILE... [--json | --csv]"},
+      {{"plot", "--help"}, 0, "usage: scenario_tool plot [--dir DIR]"},
+      {{"frobnicate"}, 2, "unknown command 'frobnicate'"},
+      {{}, 2, "usage: scenario_tool <command>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const ToolRun run = run_process(folder, c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_NE((run.out + run.err).find(c.text), std::string::npos) << run.out << run.err;
+  }
+}
+
+TEST(ToolProcessTest, CompileDumpAndPlotAnAuthorsFolder) {
+  TempFolder folder;
+  write_bytes(folder / k_small_line, crlf_lines(small_line_source()));
+  write_bytes(folder / k_small_train, crlf_lines(small_train_source()));
+
+  ToolRun run = run_process(folder, {"compile", "--line", k_small_line, "--train", k_small_train,
+                                     "--out", "built", "--json"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const nlohmann::json report = nlohmann::json::parse(run.out);
+  EXPECT_EQ(report.at("build_error"), 0);
+  EXPECT_EQ(report.at("written"),
+            nlohmann::json({"Small_linea.dat", "Small_TX 1.sim", "Small_TX 1.dat"}));
+  EXPECT_EQ(folder_entries(folder.path()),
+            (std::vector<std::string>{k_small_train, "Small_linea.txt", "built"}));
+
+  run = run_process(folder, {"dump", "built/Small_TX 1.dat", "built/Small_TX 1.sim"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const char* fact : {"station marker  slot=3  \"GAMMA\"", "location board  slot=80",
+                           "slowdown start  speed_kmh=60", "slot  2  station \"BETA\""}) {
+    EXPECT_NE(run.out.find(fact), std::string::npos) << fact;
+  }
+
+  run = run_process(folder, {"plot", "--dir", "built", "--out", "small.svg"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string svg = read_bytes(folder / "small.svg");
+  EXPECT_NE(svg.find(">GAMMA<"), std::string::npos);
+  EXPECT_EQ(std::system(("xmllint --noout " + quoted((folder / "small.svg").string())).c_str()), 0);
+}
+
+}  // namespace
+}  // namespace scenario::testing
