@@ -57,27 +57,35 @@ void LineProfile::set_real(int row, std::int64_t metre, double value) {
 }
 
 // Each difference, product and sum is rounded to double in the written order; the build compiles
-// with -ffp-contract=off so that no multiply-add is fused.
+// with -ffp-contract=off so that no multiply-add is fused. Both steps check metre m once and then
+// work on the rows directly: they run once per metre of the line.
 void LineProfile::straight_step(std::int64_t metre) {
-  if (metre < 2) {
-    throw ModelError("a plan step needs two metres before it");
-  }
-  const double d0 = value(0, metre - 1) - value(0, metre - 2);
-  const double d1 = value(1, metre - 1) - value(1, metre - 2);
-  set_real(0, metre, value(0, metre - 1) + d0);
-  set_real(1, metre, value(1, metre - 1) + d1);
+  const std::size_t x = step_index(metre);
+  const std::size_t y = x + static_cast<std::size_t>(metres_);
+  const double d0 = values_[x - 1] - values_[x - 2];
+  const double d1 = values_[y - 1] - values_[y - 2];
+  values_[x] = values_[x - 1] + d0;
+  values_[y] = values_[y - 1] + d1;
+  tags_[x] = ProfileTag::real;
+  tags_[y] = ProfileTag::real;
 }
 
 void LineProfile::curve_step(std::int64_t metre, double w) {
+  const std::size_t x = step_index(metre);
+  const std::size_t y = x + static_cast<std::size_t>(metres_);
+  const double d0 = values_[x - 1] - values_[x - 2];
+  const double d1 = values_[y - 1] - values_[y - 2];
+  values_[x] = values_[x - 1] + ((d1 * w) + d0);
+  values_[y] = values_[y - 1] + (d1 - (d0 * w));
+  tags_[x] = ProfileTag::real;
+  tags_[y] = ProfileTag::real;
+}
+
+std::size_t LineProfile::step_index(std::int64_t metre) const {
   if (metre < 2) {
     throw ModelError("a plan step needs two metres before it");
   }
-  const double d0 = value(0, metre - 1) - value(0, metre - 2);
-  const double d1 = value(1, metre - 1) - value(1, metre - 2);
-  const double x = value(0, metre - 1) + ((d1 * w) + d0);
-  const double y = value(1, metre - 1) + (d1 - (d0 * w));
-  set_real(0, metre, x);
-  set_real(1, metre, y);
+  return index(0, metre);
 }
 
 }  // namespace scenario

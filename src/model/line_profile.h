@@ -41,6 +41,8 @@ class LineProfile {
 
  private:
   std::size_t index(int row, std::int64_t metre) const;
+  /// Index of metre m in row 0, for a step (m >= 2, inside the plan).
+  std::size_t step_index(std::int64_t metre) const;
 
   bool exists_ = false;
   std::int64_t metres_ = 0;  // M + 1

@@ -1,20 +1,16 @@
 #include "output/binary_files.h"
 
+#include <string_view>
+
 #include "model/file_names.h"
 #include "model/model_error.h"
 #include "output/byte_sink.h"
 
 namespace scenario {
 
-std::string encode_profile(const LineProfile& profile) {
+void write_profile(const LineProfile& profile, ByteOutput& out) {
   const std::vector<ProfileTag>& tags = profile.tags();
   const std::vector<double>& values = profile.values();
-  std::size_t size = 0;
-  for (ProfileTag tag : tags) {
-    size += tag == ProfileTag::real ? 10 : tag == ProfileTag::integer ? 4 : 2;
-  }
-  std::string out;
-  out.reserve(size);
   ByteSink sink(out);
   for (std::size_t i = 0; i < tags.size(); ++i) {
     sink.u16(static_cast<std::uint16_t>(tags[i]));
@@ -24,16 +20,14 @@ std::string encode_profile(const LineProfile& profile) {
       sink.f64(values[i]);
     }
   }
-  return out;
+  sink.flush();
 }
 
-std::string encode_table(const ScenarioTable& table) {
-  std::string out;
-  out.reserve(k_slot_count * k_record_bytes_without_text + 256);
+void write_table(const ScenarioTable& table, ByteOutput& out) {
   ByteSink sink(out);
   for (const ScenarioEntry& e : table) {
-    const std::string text =
-        e.text.size() > k_max_text_bytes ? e.text.substr(0, k_max_text_bytes) : e.text;
+    // The length is a 16-bit field: a longer text is cut there, so the length always matches.
+    const std::string_view text = std::string_view(e.text).substr(0, k_max_text_bytes);
     sink.u8(e.flag_a);
     sink.i32(e.num_1);
     sink.i32(e.num_2);
@@ -52,12 +46,10 @@ std::string encode_table(const ScenarioTable& table) {
     sink.u8(e.byte_4);
     sink.i32(e.num_4);
   }
-  return out;
+  sink.flush();
 }
 
-std::string encode_grid(const TrackGrid& grid) {
-  std::string out;
-  out.reserve(grid.cells().size() * k_cell_bytes);
+void write_grid(const TrackGrid& grid, ByteOutput& out) {
   ByteSink sink(out);
   for (const TrackCell& c : grid.cells()) {
     sink.u8(c.kind);
@@ -72,7 +64,28 @@ std::string encode_grid(const TrackGrid& grid) {
     sink.u8(c.gradient);
     sink.u8(c.adhesion);
   }
-  return out;
+  sink.flush();
+}
+
+namespace {
+
+template <typename Model>
+std::string encoded(const Model& model, void (*write)(const Model&, ByteOutput&)) {
+  StringOutput out;
+  write(model, out);
+  return std::move(out.text());
+}
+
+}  // namespace
+
+std::string encode_profile(const LineProfile& profile) {
+  return encoded(profile, write_profile);
+}
+std::string encode_table(const ScenarioTable& table) {
+  return encoded(table, write_table);
+}
+std::string encode_grid(const TrackGrid& grid) {
+  return encoded(grid, write_grid);
 }
 
 std::vector<std::string> write_binary_files(const BuildState& state, const Workspace& workspace) {
@@ -85,14 +98,17 @@ std::vector<std::string> write_binary_files(const BuildState& state, const Works
       throw ModelError("the profile does not exist (no line length was read)");
     }
     const std::string name = profile_file_name(state.scenario_name);
-    workspace.files.replace_file(workspace.path_of(name), encode_profile(state.line_profile));
+    workspace.files.replace_file_with(
+        workspace.path_of(name), [&](ByteOutput& out) { write_profile(state.line_profile, out); });
     written.push_back(name);
   }
   const std::string table = table_file_name(state.scenario_name, state.train_code);
-  workspace.files.replace_file(workspace.path_of(table), encode_table(state.scenario_table));
+  workspace.files.replace_file_with(
+      workspace.path_of(table), [&](ByteOutput& out) { write_table(state.scenario_table, out); });
   written.push_back(table);
   const std::string grid = grid_file_name(state.scenario_name, state.train_code);
-  workspace.files.replace_file(workspace.path_of(grid), encode_grid(state.track_grid));
+  workspace.files.replace_file_with(workspace.path_of(grid),
+                                    [&](ByteOutput& out) { write_grid(state.track_grid, out); });
   written.push_back(grid);
   return written;
 }

@@ -15,6 +15,11 @@ inline constexpr std::size_t k_record_bytes_without_text = 34;
 /// Longest text a table record can carry (its length is a 16-bit field).
 inline constexpr std::size_t k_max_text_bytes = 65535;
 
+/// Writers of the three files' content, in pieces, to an output.
+void write_profile(const LineProfile& profile, ByteOutput& out);
+void write_table(const ScenarioTable& table, ByteOutput& out);
+void write_grid(const TrackGrid& grid, ByteOutput& out);
+
 /// The profile file: row 0 for metres 0 .. M, then row 1; each element a 16-bit tag
 /// (0 empty, 2 integer, 5 double) and its value.
 std::string encode_profile(const LineProfile& profile);
@@ -26,9 +31,9 @@ std::string encode_table(const ScenarioTable& table);
 std::string encode_grid(const TrackGrid& grid);
 
 /// Writes the profile file (only when `with_profile` is not 0), the scenario-table file and the
-/// grid file, in this order, each replaced in one piece. Returns the names written. Throws
-/// FileError when a file cannot be written and ModelError when there is no grid (or no profile
-/// although one is asked for); files written before stay.
+/// grid file, in this order, each replaced as a whole (streamed through a small buffer). Returns
+/// the names written. Throws FileError when a file cannot be written and ModelError when there is
+/// no grid (or no profile although one is asked for); files written before stay.
 std::vector<std::string> write_binary_files(const BuildState& state, const Workspace& workspace);
 
 }  // namespace scenario

@@ -1,31 +1,65 @@
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
+
+#include "platform/file_system.h"
 
 namespace scenario {
 
-/// Appends little-endian, packed values to a byte string.
+/// Writes little-endian, packed values through a fixed buffer to a ByteOutput, so that a file of
+/// millions of values is never held whole in memory.
 class ByteSink {
  public:
-  explicit ByteSink(std::string& out) : out_(out) {}
+  explicit ByteSink(ByteOutput& out) : out_(out) {}
+  ByteSink(const ByteSink&) = delete;
+  ByteSink& operator=(const ByteSink&) = delete;
+  ~ByteSink() = default;
 
-  void u8(std::uint8_t v) { out_.push_back(static_cast<char>(v)); }
+  void u8(std::uint8_t v) { le(v, 1); }
   void i16(std::int16_t v) { le(static_cast<std::uint16_t>(v), 2); }
   void u16(std::uint16_t v) { le(v, 2); }
   void i32(std::int32_t v) { le(static_cast<std::uint32_t>(v), 4); }
   void f64(double v) { le(std::bit_cast<std::uint64_t>(v), 8); }
-  void bytes(const std::string& s) { out_.append(s); }
-
- private:
-  void le(std::uint64_t v, int n) {
-    for (int i = 0; i < n; ++i) {
-      out_.push_back(static_cast<char>(static_cast<std::uint8_t>(v >> (8 * i))));
-    }
+  void bytes(std::string_view s) {
+    flush();
+    out_.write(s);
   }
 
-  std::string& out_;
+  /// Hands what is buffered to the output; call once at the end.
+  void flush() {
+    out_.write(std::string_view(buffer_.data(), used_));
+    used_ = 0;
+  }
+
+ private:
+  void le(std::uint64_t v, std::size_t n) {
+    if (used_ + n > buffer_.size()) {
+      flush();
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      buffer_[used_ + i] = static_cast<char>(static_cast<std::uint8_t>(v >> (8 * i)));
+    }
+    used_ += n;
+  }
+
+  ByteOutput& out_;
+  std::array<char, 1 << 16> buffer_{};
+  std::size_t used_ = 0;
+};
+
+/// A ByteOutput that collects everything in a string.
+class StringOutput final : public ByteOutput {
+ public:
+  void write(std::string_view bytes) override { text_.append(bytes); }
+  std::string& text() { return text_; }
+
+ private:
+  std::string text_;
 };
 
 }  // namespace scenario

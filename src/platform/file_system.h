@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -20,6 +21,15 @@ class FileError : public std::runtime_error {
   std::string reason_;
 };
 
+/// Receives a file's content piece by piece, so that a large file never has to be held whole.
+class ByteOutput {
+ public:
+  virtual void write(std::string_view bytes) = 0;
+
+ protected:
+  ~ByteOutput() = default;
+};
+
 /// The file operations the build needs. Every file the build touches goes through here, so
 /// tests can point it at a temporary folder or make an operation fail on purpose.
 class FileSystem {
@@ -32,10 +42,17 @@ class FileSystem {
   /// The whole content of the file. Throws FileError.
   virtual std::string read_file(const std::filesystem::path& path) = 0;
 
-  /// Replaces the file by one holding exactly `content`: written to a temporary file beside it,
-  /// then renamed over it. On failure the earlier file stays complete and untouched and no
-  /// temporary file is left. Throws FileError.
-  virtual void replace_file(const std::filesystem::path& path, std::string_view content) = 0;
+  /// Replaces the file by one holding exactly what `produce` writes: written to a temporary file
+  /// beside it, then renamed over it. On failure (also an exception from `produce`) the earlier
+  /// file stays complete and untouched and no temporary file is left. Throws FileError, or what
+  /// `produce` threw.
+  virtual void replace_file_with(const std::filesystem::path& path,
+                                 const std::function<void(ByteOutput&)>& produce) = 0;
+
+  /// Replaces the file by one holding exactly `content`, as `replace_file_with` does.
+  void replace_file(const std::filesystem::path& path, std::string_view content) {
+    replace_file_with(path, [content](ByteOutput& out) { out.write(content); });
+  }
 
   /// Deletes the file. Throws FileError (also when it does not exist).
   virtual void remove_file(const std::filesystem::path& path) = 0;

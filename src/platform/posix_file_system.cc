@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -93,49 +94,74 @@ std::string PosixFileSystem::read_file(const std::filesystem::path& path) {
   return content;
 }
 
-void PosixFileSystem::replace_file(const std::filesystem::path& path, std::string_view content) {
-  const std::filesystem::path temp = temporary_name(path);
-  auto fail = [&](int fd, const std::string& reason) {
-    if (fd >= 0) {
-      ::close(fd);
-    }
-    ::unlink(temp.c_str());
-    throw FileError(path, reason);
-  };
+namespace {
 
+/// Writes to an open file descriptor, every write checked (and counted for fault injection).
+class DescriptorOutput final : public ByteOutput {
+ public:
+  DescriptorOutput(int fd, const std::filesystem::path& path, std::function<bool()> write_must_fail)
+      : fd_(fd), path_(path), write_must_fail_(std::move(write_must_fail)) {}
+
+  void write(std::string_view bytes) override {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      if (write_must_fail_()) {
+        throw FileError(path_, injected(FileOp::write));
+      }
+      const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+      if (n < 0) {
+        if (errno == EINTR) {
+          continue;
+        }
+        throw FileError(path_, system_reason(errno));
+      }
+      done += static_cast<std::size_t>(n);
+    }
+  }
+
+ private:
+  int fd_;
+  const std::filesystem::path& path_;
+  std::function<bool()> write_must_fail_;
+};
+
+}  // namespace
+
+void PosixFileSystem::replace_file_with(const std::filesystem::path& path,
+                                        const std::function<void(ByteOutput&)>& produce) {
+  const std::filesystem::path temp = temporary_name(path);
   if (inject(FileOp::create)) {
-    fail(-1, injected(FileOp::create));
+    throw FileError(path, injected(FileOp::create));
   }
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
     // A failed open creates nothing, so there is nothing to clean up.
     throw FileError(path, system_reason(errno));
   }
-  std::size_t done = 0;
-  while (done < content.size()) {
-    if (inject(FileOp::write)) {
-      fail(fd, injected(FileOp::write));
-    }
-    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      fail(fd, system_reason(errno));
-    }
-    done += static_cast<std::size_t>(n);
+  try {
+    DescriptorOutput output(fd, path, [this] { return inject(FileOp::write); });
+    produce(output);
+  } catch (...) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    throw;
   }
+  auto fail = [&](const std::string& reason) {
+    ::unlink(temp.c_str());
+    throw FileError(path, reason);
+  };
   if (inject(FileOp::close)) {
-    fail(fd, injected(FileOp::close));
+    ::close(fd);
+    fail(injected(FileOp::close));
   }
   if (::close(fd) != 0) {
-    fail(-1, system_reason(errno));
+    fail(system_reason(errno));
   }
   if (inject(FileOp::rename)) {
-    fail(-1, injected(FileOp::rename));
+    fail(injected(FileOp::rename));
   }
   if (::rename(temp.c_str(), path.c_str()) != 0) {
-    fail(-1, system_reason(errno));
+    fail(system_reason(errno));
   }
 }
 

@@ -15,7 +15,8 @@ class PosixFileSystem : public FileSystem {
  public:
   bool is_regular_file(const std::filesystem::path& path) override;
   std::string read_file(const std::filesystem::path& path) override;
-  void replace_file(const std::filesystem::path& path, std::string_view content) override;
+  void replace_file_with(const std::filesystem::path& path,
+                         const std::function<void(ByteOutput&)>& produce) override;
   void remove_file(const std::filesystem::path& path) override;
 
   /// Makes primitive operation number `n` (counted from 1 since this call) fail; 0 disables.
