@@ -1,9 +1,9 @@
 #pragma once
 
-#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -15,7 +15,8 @@ namespace scenario {
 /// millions of values is never held whole in memory.
 class ByteSink {
  public:
-  explicit ByteSink(ByteOutput& out) : out_(out) {}
+  explicit ByteSink(ByteOutput& out)
+      : out_(out), buffer_(std::make_unique_for_overwrite<char[]>(k_buffer_bytes)) {}
   ByteSink(const ByteSink&) = delete;
   ByteSink& operator=(const ByteSink&) = delete;
   ~ByteSink() = default;
@@ -32,13 +33,13 @@ class ByteSink {
 
   /// Hands what is buffered to the output; call once at the end.
   void flush() {
-    out_.write(std::string_view(buffer_.data(), used_));
+    out_.write(std::string_view(buffer_.get(), used_));
     used_ = 0;
   }
 
  private:
   void le(std::uint64_t v, std::size_t n) {
-    if (used_ + n > buffer_.size()) {
+    if (used_ + n > k_buffer_bytes) {
       flush();
     }
     for (std::size_t i = 0; i < n; ++i) {
@@ -47,8 +48,11 @@ class ByteSink {
     used_ += n;
   }
 
+  /// Big enough that a file of millions of values takes a few dozen writes.
+  static constexpr std::size_t k_buffer_bytes = 256 * 1024;
+
   ByteOutput& out_;
-  std::array<char, 1 << 16> buffer_{};
+  std::unique_ptr<char[]> buffer_;  // left uninitialised: only the bytes used are touched
   std::size_t used_ = 0;
 };
 
