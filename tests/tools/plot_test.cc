@@ -39,7 +39,7 @@ void expect_valid_and_drawn(const std::filesystem::path& svg, const TempFolder& 
   const auto picture = read_png(read_bytes(png));
   ASSERT_TRUE(picture.has_value()) << "rsvg-convert wrote no readable PNG";
   EXPECT_EQ(picture->width, 1200u);
-  EXPECT_EQ(picture->height, 1120u);
+  EXPECT_EQ(picture->height, 1180u);
   const std::uint32_t background = picture->rgba.front();
   std::size_t drawn = 0;
   std::set<std::uint32_t> colours;

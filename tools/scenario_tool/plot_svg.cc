@@ -16,16 +16,16 @@ constexpr double k_width = 1200;
 constexpr double k_left = 90;
 constexpr double k_right = 1140;
 constexpr double k_plan_top = 70;
-constexpr double k_plan_bottom = 560;
-constexpr double k_speed_top = 680;
-constexpr double k_speed_bottom = 880;
-constexpr double k_gradient_top = 920;
-constexpr double k_gradient_bottom = 1060;
-constexpr double k_height = 1120;
+constexpr double k_plan_bottom = 540;
+constexpr double k_speed_top = 770;
+constexpr double k_speed_bottom = 950;
+constexpr double k_gradient_top = 985;
+constexpr double k_gradient_bottom = 1115;
+constexpr double k_height = 1180;
 
 std::string num(double v) {
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.1f", v);
+  std::snprintf(buffer, sizeof buffer, "%.1f", std::fabs(v) < 0.05 ? 0.0 : v);
   return buffer;
 }
 
@@ -264,16 +264,19 @@ void draw_chart(Svg& svg, const PlotData& d) {
   const double g_mid = (k_gradient_top + k_gradient_bottom) / 2;
   auto gy = [&](double v) { return g_mid - v / g_max * (k_gradient_bottom - k_gradient_top) / 2; };
 
-  svg.text(k_left, k_speed_top - 50,
+  svg.text(k_left, k_plan_bottom + 70,
            "Along the line: speed limit, gradient, stations, signals, slowdown", "class=\"title\"");
   // Slowdowns first, as shaded bands under everything else.
   for (const Slowdown& s : d.slowdowns) {
     const double x1 = px(static_cast<double>(s.start_m));
-    const double x2 = std::max(x1 + 3, px(static_cast<double>(s.end_m)));
+    const double x2 = std::max(x1 + 6, px(static_cast<double>(s.end_m)));
     svg.out << "<rect class=\"chart-slowdown\" x=\"" << num(x1) << "\" y=\"" << num(k_speed_top)
             << "\" width=\"" << num(x2 - x1) << "\" height=\""
             << num(k_gradient_bottom - k_speed_top) << "\"/>\n";
-    svg.text(x1, k_speed_top - 4, "slowdown " + std::to_string(s.speed_kmh) + " km/h",
+    // The slowdown's speed as a short line across its band, named beside it.
+    const double y = sy(static_cast<double>(s.speed_kmh));
+    svg.line(x1 - 6, y, x2 + 6, y, "class=\"slowdown-speed\"");
+    svg.text(x1 - 8, y + 4, "slowdown " + std::to_string(s.speed_kmh) + " km/h",
              "class=\"slowdown-label\" text-anchor=\"end\"");
   }
   for (double top : {k_speed_top, k_gradient_top}) {
@@ -330,7 +333,7 @@ void draw_chart(Svg& svg, const PlotData& d) {
     const double x = px(static_cast<double>(st.position_m));
     svg.line(x, k_speed_top, x, k_speed_bottom, "class=\"chart-station\"");
     svg.text(x + 3, k_speed_top - 4, st.name,
-             "class=\"station-label\" transform=\"rotate(-45 " + num(x + 3) + " " +
+             "class=\"station-label\" transform=\"rotate(-60 " + num(x + 3) + " " +
                  num(k_speed_top - 4) + ")\"");
   }
 }
@@ -359,8 +362,9 @@ std::string plot_svg(const LoadedScenario& scenario) {
           << ".gradient{fill:none;stroke:#46a;stroke-width:1.5}\n"
           << ".chart-signal{stroke:#d22;stroke-width:1}\n"
           << ".chart-station{stroke:#070;stroke-width:1;stroke-dasharray:3,3}\n"
-          << ".chart-slowdown{fill:#fc0;fill-opacity:0.45}\n"
+          << ".chart-slowdown{fill:#fb0;fill-opacity:0.6}\n"
           << ".slowdown-label{fill:#960;font-weight:bold}\n"
+          << ".slowdown-speed{stroke:#960;stroke-width:2}\n"
           << "</style>\n"
           << "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
   const std::string heading = "Scenario " + scenario.paths.table.stem().string() + ": line " +

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+#include "driver/build_driver.h"
+#include "output/binary_files.h"
+#include "scenario_tool/json_model.h"
+#include "support/test_support.h"
+#include "tools/tool_fixture.h"
+#include "writers/writers.h"
+
+namespace scenario::testing {
+namespace {
+
+using nlohmann::json;
+
+/// The program's own scenario, its sources written by the program's writers and compiled by the
+/// tool: what the README promises of dump and plot must hold for it.
+class ProgramBuildTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new TempFolder;
+    BuildState state;
+    state.scenario_name = k_scenario_name;
+    state.train_code = k_train_code;
+    const Workspace workspace{real_file_system(), folder_->path()};
+    dati_linea(state, workspace);
+    dati_treno(state, workspace);
+    const ToolRun run =
+        run_tool({"compile", "--line", (folder_->path() / "Velmara_Ostrina2_linea.txt").string(),
+                  "--train", (folder_->path() / "Velmara_Ostrina2_TX 2761-.txt").string(), "--out",
+                  (folder_->path() / "built").string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+  }
+  static void TearDownTestSuite() {
+    delete folder_;
+    folder_ = nullptr;
+  }
+  static std::string built(const char* name) { return (folder_->path() / "built" / name).string(); }
+
+  static TempFolder* folder_;
+};
+
+TempFolder* ProgramBuildTest::folder_ = nullptr;
+
+constexpr const char* k_grid = "Velmara_Ostrina2_TX 2761.dat";
+constexpr const char* k_table = "Velmara_Ostrina2_TX 2761.sim";
+constexpr const char* k_profile = "Velmara_Ostrina2_linea.dat";
+
+TEST_F(ProgramBuildTest, DumpShowsItsStationsBoardsSlowdownAndMarkers) {
+  const ToolRun run = run_tool({"dump", built(k_table), built(k_grid), built(k_profile)});
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const char* fact : {
+           "slot  1  station \"RIMINI\"  type 8  at 0 m  extent -500 to 500 m  time 14:03:00",
+           "slot 14  station \"ANCONA\"  type 2  at 92850 m  extent 92500 to 93200 m  time "
+           "14:55:00",
+           "slot 35  station \"PESCARA CENTRALE\"",
+           "slot 80  location board \"(Km 208+500)\"",
+           "slot 79  location board \"(Km 323+402)\"",
+           "integrity_code=31587",
+           "4961 cells (0 to 4960)",
+           "cell 1: format marker 5121, integrity code 2327",
+           "cell  1863     93200 m  station marker  slot=14  \"ANCONA\"",
+           "cell  1951     97500 m  location board  slot=80  \"(Km 208+500)\"",
+           "cell  4249    212400 m  location board  slot=79  \"(Km 323+402)\"",
+           "cell  4256    212750 m  slowdown warning board  speed_kmh=60  d_v=60",
+           "cell  4255    212750 m  warning approach cell  order=1",
+           "cell  4280    213950 m  slowdown start  speed_kmh=60  d_v=60  f_tt=0",
+           "cell  4284    214150 m  slowdown end  speed_kmh=60",
+           "cell  4262    213100 m  speed marker  speed_kmh=180",
+           "cell  4269    213450 m  speed marker  speed_kmh=180",
+           "cell  4275    213750 m  speed marker  speed_kmh=180",
+           "cell  4293    214650 m  speed marker  speed_kmh=180",
+           "metres 0 to 248000 (line length 241000 m",
+       }) {
+    EXPECT_NE(run.out.find(fact), std::string::npos) << "missing: " << fact;
+  }
+}
+
+TEST_F(ProgramBuildTest, JsonOfGridTableAndProfileWritesTheSameBytesAgain) {
+  const ToolRun run = run_tool({"dump", "--json", built(k_grid), built(k_table), built(k_profile)});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const json document = json::parse(run.out);
+  const json& files = document.at("files");
+  EXPECT_EQ(encode_grid(tool::grid_from_json(files[0].at("cells"))), read_bytes(built(k_grid)));
+  EXPECT_EQ(encode_table(tool::table_from_json(files[1].at("slots"))), read_bytes(built(k_table)));
+  EXPECT_EQ(encode_profile(tool::profile_from_json(files[2].at("points"))),
+            read_bytes(built(k_profile)));
+}
+
+TEST_F(ProgramBuildTest, PlotNamesTheStationsAndMarksEverything) {
+  const auto svg = folder_->path() / "program.svg";
+  const ToolRun run =
+      run_tool({"plot", "--dir", (folder_->path() / "built").string(), "--out", svg.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string text = read_bytes(svg);
+  auto count = [&](const std::string& cls) {
+    std::size_t n = 0;
+    const std::string needle = "class=\"" + cls + "\"";
+    for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) {
+      ++n;
+    }
+    return n;
+  };
+  EXPECT_EQ(count("plan-station"), 35u);
+  EXPECT_EQ(count("chart-station"), 35u);
+  EXPECT_EQ(count("plan-signal"), 120u);
+  EXPECT_EQ(count("chart-signal"), 120u);
+  EXPECT_EQ(count("plan-board"), 2u);
+  EXPECT_EQ(count("chart-slowdown"), 1u);
+  for (const char* name : {">RIMINI<", ">ANCONA<", ">PESCARA CENTRALE<", ">PORTO D&apos;ASCOLI<",
+                           ">CIVITANOVA MARCHE-MONTEGRANARO<"}) {
+    EXPECT_NE(text.find(name), std::string::npos) << name;
+  }
+  EXPECT_EQ(std::system(("xmllint --noout '" + svg.string() + "'").c_str()), 0);
+}
+
+}  // namespace
+}  // namespace scenario::testing
