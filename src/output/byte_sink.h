@@ -21,11 +21,11 @@ class ByteSink {
   ByteSink& operator=(const ByteSink&) = delete;
   ~ByteSink() = default;
 
-  void u8(std::uint8_t v) { le(v, 1); }
-  void i16(std::int16_t v) { le(static_cast<std::uint16_t>(v), 2); }
-  void u16(std::uint16_t v) { le(v, 2); }
-  void i32(std::int32_t v) { le(static_cast<std::uint32_t>(v), 4); }
-  void f64(double v) { le(std::bit_cast<std::uint64_t>(v), 8); }
+  void u8(std::uint8_t v) { le<1>(v); }
+  void i16(std::int16_t v) { le<2>(static_cast<std::uint16_t>(v)); }
+  void u16(std::uint16_t v) { le<2>(v); }
+  void i32(std::int32_t v) { le<4>(static_cast<std::uint32_t>(v)); }
+  void f64(double v) { le<8>(std::bit_cast<std::uint64_t>(v)); }
   void bytes(std::string_view s) {
     flush();
     out_.write(s);
@@ -38,14 +38,20 @@ class ByteSink {
   }
 
  private:
-  void le(std::uint64_t v, std::size_t n) {
-    if (used_ + n > k_buffer_bytes) {
+  // The bytes are put together first and stored with one copy of a fixed size: stored one by one
+  // through the char buffer, each byte would make the compiler reload the buffer's pointer and
+  // fill, as a char may alias them.
+  template <std::size_t N>
+  void le(std::uint64_t v) {
+    if (k_buffer_bytes - used_ < N) {
       flush();
     }
-    for (std::size_t i = 0; i < n; ++i) {
-      buffer_[used_ + i] = static_cast<char>(static_cast<std::uint8_t>(v >> (8 * i)));
+    unsigned char bytes[N];
+    for (std::size_t i = 0; i < N; ++i) {
+      bytes[i] = static_cast<unsigned char>(v >> (8 * i));
     }
-    used_ += n;
+    std::memcpy(buffer_.get() + used_, bytes, N);
+    used_ += N;
   }
 
   /// Big enough that a file of millions of values takes a few dozen writes.
