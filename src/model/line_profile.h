@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/large_memory.h"
+
 namespace scenario {
 
 /// What an element of the plan holds; the numbers are the tags written to the profile file.
@@ -13,6 +15,9 @@ enum class ProfileTag : std::uint8_t { empty = 0, integer = 2, real = 5 };
 /// element (a 16-bit integer is held exactly by the double), row 0 first, metres fastest.
 class LineProfile {
  public:
+  using Tags = std::vector<ProfileTag, LargeAllocator<ProfileTag>>;
+  using Values = std::vector<double, LargeAllocator<double>>;
+
   bool exists() const { return exists_; }
 
   /// Creates the plan afresh for metres 0 .. `last_metre`, every element empty. Throws ModelError
@@ -36,8 +41,8 @@ class LineProfile {
   void curve_step(std::int64_t metre, double w);
 
   /// Elements in file order (row 0 for all metres, then row 1).
-  const std::vector<ProfileTag>& tags() const { return tags_; }
-  const std::vector<double>& values() const { return values_; }
+  const Tags& tags() const { return tags_; }
+  const Values& values() const { return values_; }
 
  private:
   std::size_t index(int row, std::int64_t metre) const;
@@ -46,8 +51,8 @@ class LineProfile {
 
   bool exists_ = false;
   std::int64_t metres_ = 0;  // M + 1
-  std::vector<ProfileTag> tags_;
-  std::vector<double> values_;
+  Tags tags_;
+  Values values_;
 };
 
 }  // namespace scenario

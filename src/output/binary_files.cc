@@ -9,8 +9,8 @@
 namespace scenario {
 
 void write_profile(const LineProfile& profile, ByteOutput& out) {
-  const std::vector<ProfileTag>& tags = profile.tags();
-  const std::vector<double>& values = profile.values();
+  const LineProfile::Tags& tags = profile.tags();
+  const LineProfile::Values& values = profile.values();
   ByteSink sink(out);
   for (std::size_t i = 0; i < tags.size(); ++i) {
     sink.u16(static_cast<std::uint16_t>(tags[i]));
