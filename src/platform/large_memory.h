@@ -25,7 +25,7 @@ struct LargeAllocator {
 
   LargeAllocator() = default;
   template <class U>
-  explicit LargeAllocator(const LargeAllocator<U>&) noexcept {}
+  LargeAllocator(const LargeAllocator<U>&) noexcept {}  // NOLINT: rebinding is implicit
 
   T* allocate(std::size_t n) {
     if (n > static_cast<std::size_t>(-1) / sizeof(T)) {
