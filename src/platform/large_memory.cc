@@ -11,16 +11,16 @@
 // Under AddressSanitizer every block comes from the heap, where reads and writes past its end are
 // caught; a block mapped from the system would hide them in its rounding to 2 MiB.
 #if defined(__SANITIZE_ADDRESS__)
-#define SCENARIO_LARGE_PAGES 0
+#define SCENARIO_ADDRESS_SANITIZER 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define SCENARIO_LARGE_PAGES 0
+#define SCENARIO_ADDRESS_SANITIZER 1
 #endif
 #endif
-#if !defined(SCENARIO_LARGE_PAGES) && defined(__linux__) && defined(MADV_HUGEPAGE)
+
+#if defined(__linux__) && defined(MADV_HUGEPAGE) && !defined(SCENARIO_ADDRESS_SANITIZER)
 #define SCENARIO_LARGE_PAGES 1
-#endif
-#if !defined(SCENARIO_LARGE_PAGES)
+#else
 #define SCENARIO_LARGE_PAGES 0
 #endif
 
@@ -78,9 +78,6 @@ void* allocate_large(std::size_t bytes) {
 }
 
 void release_large(void* block, std::size_t bytes) noexcept {
-  if (block == nullptr) {
-    return;
-  }
   if (!from_system(bytes)) {
     ::operator delete(block);
     return;
