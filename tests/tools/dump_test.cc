@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "output/binary_files.h"
-#include "scenario_tool/json_model.h"
+#include "readback/json_model.h"
 #include "support/test_support.h"
 #include "tools/tool_fixture.h"
 

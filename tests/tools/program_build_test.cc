@@ -5,7 +5,7 @@
 
 #include "driver/build_driver.h"
 #include "output/binary_files.h"
-#include "scenario_tool/json_model.h"
+#include "readback/json_model.h"
 #include "support/test_support.h"
 #include "tools/tool_fixture.h"
 #include "writers/writers.h"

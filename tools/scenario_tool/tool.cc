@@ -2,9 +2,9 @@
 
 #include <iostream>
 
+#include "readback/scenario_files.h"
 #include "scenario_tool/args.h"
 #include "scenario_tool/commands.h"
-#include "scenario_tool/scenario_files.h"
 
 namespace scenario::tool {
 namespace {

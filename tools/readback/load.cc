@@ -1,4 +1,4 @@
-#include "scenario_tool/load.h"
+#include "readback/load.h"
 
 #include <functional>
 

@@ -1,4 +1,4 @@
-#include "scenario_tool/compile_report.h"
+#include "scenario_tool/compile/compile_report.h"
 
 #include "model/error_codes.h"
 #include "model/rounding.h"

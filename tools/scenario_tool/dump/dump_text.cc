@@ -1,10 +1,10 @@
-#include "scenario_tool/dump_text.h"
+#include "scenario_tool/dump/dump_text.h"
 
 #include <cstdio>
 #include <iomanip>
 
 #include "model/stamping.h"
-#include "scenario_tool/describe.h"
+#include "readback/describe.h"
 
 namespace scenario::tool {
 namespace {

@@ -8,8 +8,8 @@
 #include "model/line_profile.h"
 #include "model/scenario_table.h"
 #include "model/track_grid.h"
-#include "scenario_tool/decode.h"
-#include "scenario_tool/scenario_files.h"
+#include "readback/decode.h"
+#include "readback/scenario_files.h"
 
 namespace scenario::tool {
 

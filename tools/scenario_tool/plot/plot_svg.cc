@@ -1,4 +1,4 @@
-#include "scenario_tool/plot_svg.h"
+#include "scenario_tool/plot/plot_svg.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include "model/track_cell.h"
 #include "platform/windows_1252.h"
-#include "scenario_tool/describe.h"
+#include "readback/describe.h"
 
 namespace scenario::tool {
 namespace {

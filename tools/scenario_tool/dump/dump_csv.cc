@@ -1,11 +1,11 @@
-#include "scenario_tool/dump_csv.h"
+#include "scenario_tool/dump/dump_csv.h"
 
 #include <iomanip>
 #include <limits>
 
 #include "model/track_cell.h"
 #include "platform/windows_1252.h"
-#include "scenario_tool/describe.h"
+#include "readback/describe.h"
 
 namespace scenario::tool {
 namespace {

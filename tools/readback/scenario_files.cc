@@ -1,4 +1,4 @@
-#include "scenario_tool/scenario_files.h"
+#include "readback/scenario_files.h"
 
 #include <cstring>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "scenario_tool/json_model.h"
+#include "readback/json_model.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "scenario_tool/decode.h"
+#include "readback/decode.h"
 
 #include <bit>
 #include <cmath>

@@ -1,11 +1,11 @@
 #include <nlohmann/json.hpp>
 
+#include "readback/load.h"
 #include "scenario_tool/args.h"
 #include "scenario_tool/commands.h"
-#include "scenario_tool/dump_csv.h"
-#include "scenario_tool/dump_json.h"
-#include "scenario_tool/dump_text.h"
-#include "scenario_tool/load.h"
+#include "scenario_tool/dump/dump_csv.h"
+#include "scenario_tool/dump/dump_json.h"
+#include "scenario_tool/dump/dump_text.h"
 
 namespace scenario::tool {
 

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "scenario_tool/load.h"
+#include "readback/load.h"
 
 namespace scenario::tool {
 

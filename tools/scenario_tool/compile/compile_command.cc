@@ -10,10 +10,10 @@
 #include "model/model_error.h"
 #include "model/stamping.h"
 #include "platform/posix_file_system.h"
+#include "readback/scenario_files.h"
 #include "scenario_tool/args.h"
 #include "scenario_tool/commands.h"
-#include "scenario_tool/compile_report.h"
-#include "scenario_tool/scenario_files.h"
+#include "scenario_tool/compile/compile_report.h"
 
 namespace scenario::tool {
 namespace fs = std::filesystem;

@@ -1,7 +1,7 @@
-#include "scenario_tool/dump_json.h"
+#include "scenario_tool/dump/dump_json.h"
 
-#include "scenario_tool/describe.h"
-#include "scenario_tool/json_model.h"
+#include "readback/describe.h"
+#include "readback/json_model.h"
 
 namespace scenario::tool {
 namespace {

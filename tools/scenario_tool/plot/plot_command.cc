@@ -1,9 +1,9 @@
 #include "model/track_cell.h"
 #include "platform/posix_file_system.h"
+#include "readback/load.h"
 #include "scenario_tool/args.h"
 #include "scenario_tool/commands.h"
-#include "scenario_tool/load.h"
-#include "scenario_tool/plot_svg.h"
+#include "scenario_tool/plot/plot_svg.h"
 
 namespace scenario::tool {
 

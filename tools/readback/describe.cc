@@ -1,4 +1,4 @@
-#include "scenario_tool/describe.h"
+#include "readback/describe.h"
 
 #include <cmath>
 #include <numbers>
