@@ -4,22 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "model/diagnostic.h"
 #include "model/line_profile.h"
 #include "model/scenario_table.h"
+#include "model/source_place.h"
 #include "model/track_grid.h"
 
 namespace scenario {
-
-/// Which text a record came from, for authors' messages.
-enum class SourceKind : std::uint8_t { none, line_source, train_source, marker_pass, stamping };
-
-/// A record's place: its source and the 1-based line of its keyword field (0 = unknown).
-struct SourcePlace {
-  SourceKind source = SourceKind::none;
-  std::int32_t line = 0;
-
-  friend bool operator==(const SourcePlace&, const SourcePlace&) = default;
-};
 
 /// What `memo_montagna` keeps between calls: the number of spans and the previous span's end
 /// (only that end is ever read back, so no table of spans is needed).
@@ -35,6 +26,7 @@ struct BuildTrace {
   std::vector<SourcePlace> cell_origin;  // per cell: the record that placed its item
   std::int64_t conflict_cell = -1;       // the occupied cell behind the last refusal (-1: none)
   std::string failure_detail;            // what went wrong when the failure path ran
+  Diagnostics diagnostics;               // findings about the sources, in the order found
 };
 
 /// The whole build state: identity, build flag, error record and the three structures.
