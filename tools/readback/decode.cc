@@ -169,7 +169,7 @@ ScenarioTable decode_table(std::string_view bytes) {
   return table;
 }
 
-LineProfile decode_profile(std::string_view bytes) {
+DecodedPlan decode_profile(std::string_view bytes) {
   // First pass: count the elements and check the tags, so the plan can be sized.
   std::size_t count = 0;
   {
@@ -196,21 +196,17 @@ LineProfile decode_profile(std::string_view bytes) {
                       " elements; a profile holds two rows of equal length (an even number, at "
                       "least 2)");
   }
-  const auto metres = static_cast<std::int64_t>(count / 2);
-  LineProfile profile;
-  profile.create(metres - 1);
+  DecodedPlan plan = DecodedPlan::with_last_metre(static_cast<std::int64_t>(count / 2) - 1);
   ByteSource in(bytes, k_profile);
-  for (std::size_t i = 0; i < count; ++i) {
-    const int row = i < count / 2 ? 0 : 1;
-    const auto metre = static_cast<std::int64_t>(i) - row * metres;
+  for (PlanElement& e : plan.elements) {
     const std::uint16_t tag = in.u16("element");
     if (tag == 2) {
-      profile.set_integer(row, metre, in.i16("element"));
+      e = {ProfileTag::integer, static_cast<double>(in.i16("element"))};
     } else if (tag == 5) {
-      profile.set_real(row, metre, in.f64("element"));
+      e = {ProfileTag::real, in.f64("element")};
     }
   }
-  return profile;
+  return plan;
 }
 
 void check_grid_against_table(const TrackGrid& grid, const ScenarioTable& table) {
@@ -226,11 +222,11 @@ void check_grid_against_table(const TrackGrid& grid, const ScenarioTable& table)
   }
 }
 
-void check_profile_against_table(const LineProfile& profile, const ScenarioTable& table) {
+void check_profile_against_table(const DecodedPlan& plan, const ScenarioTable& table) {
   const std::int64_t length = table[k_general_slot].num_2;
-  if (profile.last_metre() != length + 7000) {
+  if (plan.last_metre() != length + 7000) {
     throw DecodeError(std::string(k_profile) + ": metres 0 to " +
-                      std::to_string(profile.last_metre()) + ", but the line length " +
+                      std::to_string(plan.last_metre()) + ", but the line length " +
                       std::to_string(length) +
                       " m of the scenario-table file beside it needs metres 0 to " +
                       std::to_string(length + 7000));

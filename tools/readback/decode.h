@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "model/line_profile.h"
 #include "model/scenario_table.h"
 #include "model/track_grid.h"
+#include "readback/decoded_plan.h"
 
 namespace scenario::tool {
 
@@ -39,14 +39,14 @@ ScenarioTable decode_table(std::string_view bytes);
 
 /// The profile file: an even number of elements, each a tag 0, 2 or 5 with its value, nothing
 /// after the last. Throws DecodeError.
-LineProfile decode_profile(std::string_view bytes);
+DecodedPlan decode_profile(std::string_view bytes);
 
 /// Checks a grid against the line length its scenario table holds (slot 84): the grid must have
 /// round((L + 7000) / 50) + 1 cells. Throws DecodeError.
 void check_grid_against_table(const TrackGrid& grid, const ScenarioTable& table);
 
 /// Checks a profile against the line length its scenario table holds: metres 0 .. L + 7000.
-void check_profile_against_table(const LineProfile& profile, const ScenarioTable& table);
+void check_profile_against_table(const DecodedPlan& plan, const ScenarioTable& table);
 
 /// The kind whose decoder accepts `bytes`, if any; used to tell an author which file they gave.
 std::optional<BinaryKind> guess_kind(std::string_view bytes);

@@ -238,24 +238,24 @@ std::vector<SlotView> table_view(const ScenarioTable& table) {
   return out;
 }
 
-std::optional<std::pair<double, double>> profile_point(const LineProfile& profile,
+std::optional<std::pair<double, double>> profile_point(const DecodedPlan& plan,
                                                        std::int64_t metre) {
-  if (metre < 0 || metre > profile.last_metre() || profile.tag(0, metre) == ProfileTag::empty ||
-      profile.tag(1, metre) == ProfileTag::empty) {
+  if (!plan.contains(metre) || plan.at(0, metre).tag == ProfileTag::empty ||
+      plan.at(1, metre).tag == ProfileTag::empty) {
     return std::nullopt;
   }
-  return std::make_pair(profile.value(0, metre), profile.value(1, metre));
+  return std::make_pair(plan.at(0, metre).value, plan.at(1, metre).value);
 }
 
-ProfileSummary summarise_profile(const LineProfile& profile) {
+ProfileSummary summarise_profile(const DecodedPlan& plan) {
   ProfileSummary s;
-  s.last_metre = profile.last_metre();
+  s.last_metre = plan.last_metre();
   s.line_length_m = s.last_metre - 7000;
   // The two points before the current one, while they are consecutive computed metres.
   int known = 0;
   double bx = 0, by = 0, lx = 0, ly = 0;
   for (std::int64_t m = 0; m <= s.last_metre; ++m) {
-    const auto p = profile_point(profile, m);
+    const auto p = profile_point(plan, m);
     if (!p) {
       known = 0;
       continue;

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "model/line_profile.h"
 #include "model/scenario_table.h"
 #include "model/track_grid.h"
+#include "readback/decoded_plan.h"
 
 namespace scenario::tool {
 
@@ -93,10 +93,9 @@ struct ProfileSummary {
   double net_turn_deg = 0;         // right turns positive, left negative
   double path_length_m = 0;
 };
-ProfileSummary summarise_profile(const LineProfile& profile);
+ProfileSummary summarise_profile(const DecodedPlan& plan);
 
 /// The plan's point at metre `m` if both coordinates hold a value.
-std::optional<std::pair<double, double>> profile_point(const LineProfile& profile,
-                                                       std::int64_t metre);
+std::optional<std::pair<double, double>> profile_point(const DecodedPlan& plan, std::int64_t metre);
 
 }  // namespace scenario::tool

@@ -58,14 +58,14 @@ std::string from_hex(const std::string& hex) {
   return out;
 }
 
-json element_to_json(const LineProfile& profile, int row, std::int64_t metre) {
-  switch (profile.tag(row, metre)) {
+json element_to_json(const PlanElement& e) {
+  switch (e.tag) {
     case ProfileTag::empty:
       return nullptr;
     case ProfileTag::integer:
-      return static_cast<std::int64_t>(profile.value(row, metre));
+      return static_cast<std::int64_t>(e.value);
     case ProfileTag::real: {
-      const double v = profile.value(row, metre);
+      const double v = e.value;
       if (std::isnan(v))
         return "nan";
       if (std::isinf(v))
@@ -76,9 +76,9 @@ json element_to_json(const LineProfile& profile, int row, std::int64_t metre) {
   return nullptr;
 }
 
-void element_from_json(LineProfile& profile, int row, std::int64_t metre, const json& e) {
+PlanElement element_from_json(std::size_t metre, const json& e) {
   if (e.is_null()) {
-    return;
+    return {};
   }
   if (e.is_number_integer()) {
     const auto v = e.get<std::int64_t>();
@@ -87,24 +87,24 @@ void element_from_json(LineProfile& profile, int row, std::int64_t metre, const 
       throw std::runtime_error("profile integer " + std::to_string(v) + " at metre " +
                                std::to_string(metre) + " does not fit 16 bits");
     }
-    profile.set_integer(row, metre, static_cast<std::int16_t>(v));
-  } else if (e.is_number_float()) {
-    profile.set_real(row, metre, e.get<double>());
-  } else if (e.is_string()) {
+    return {ProfileTag::integer, static_cast<double>(v)};
+  }
+  if (e.is_number_float()) {
+    return {ProfileTag::real, e.get<double>()};
+  }
+  if (e.is_string()) {
     const std::string s = e.get<std::string>();
     const double inf = std::numeric_limits<double>::infinity();
     if (s == "nan")
-      profile.set_real(row, metre, std::numeric_limits<double>::quiet_NaN());
-    else if (s == "inf")
-      profile.set_real(row, metre, inf);
-    else if (s == "-inf")
-      profile.set_real(row, metre, -inf);
-    else
-      throw std::runtime_error("profile element \"" + s + "\" is not a number");
-  } else {
-    throw std::runtime_error("profile element at metre " + std::to_string(metre) +
-                             " is neither null nor a number");
+      return {ProfileTag::real, std::numeric_limits<double>::quiet_NaN()};
+    if (s == "inf")
+      return {ProfileTag::real, inf};
+    if (s == "-inf")
+      return {ProfileTag::real, -inf};
+    throw std::runtime_error("profile element \"" + s + "\" is not a number");
   }
+  throw std::runtime_error("profile element at metre " + std::to_string(metre) +
+                           " is neither null nor a number");
 }
 
 }  // namespace
@@ -204,30 +204,28 @@ ScenarioTable table_from_json(const json& slots) {
   return table;
 }
 
-json profile_points_to_json(const LineProfile& profile) {
+json profile_points_to_json(const DecodedPlan& plan) {
   json x = json::array();
   json y = json::array();
-  const std::int64_t last = profile.last_metre();
-  for (std::int64_t m = 0; m <= last; ++m) {
-    x.push_back(element_to_json(profile, 0, m));
-    y.push_back(element_to_json(profile, 1, m));
+  for (std::int64_t m = 0; m <= plan.last_metre(); ++m) {
+    x.push_back(element_to_json(plan.at(0, m)));
+    y.push_back(element_to_json(plan.at(1, m)));
   }
   return {{"x", std::move(x)}, {"y", std::move(y)}};
 }
 
-LineProfile profile_from_json(const json& points) {
+DecodedPlan profile_from_json(const json& points) {
   const json& x = points.at("x");
   const json& y = points.at("y");
   if (!x.is_array() || !y.is_array() || x.size() != y.size() || x.empty()) {
     throw std::runtime_error("\"x\" and \"y\" must be arrays of the same, non-zero length");
   }
-  LineProfile profile;
-  profile.create(static_cast<std::int64_t>(x.size()) - 1);
+  DecodedPlan plan = DecodedPlan::with_last_metre(static_cast<std::int64_t>(x.size()) - 1);
   for (std::size_t m = 0; m < x.size(); ++m) {
-    element_from_json(profile, 0, static_cast<std::int64_t>(m), x[m]);
-    element_from_json(profile, 1, static_cast<std::int64_t>(m), y[m]);
+    plan.at(0, static_cast<std::int64_t>(m)) = element_from_json(m, x[m]);
+    plan.at(1, static_cast<std::int64_t>(m)) = element_from_json(m, y[m]);
   }
-  return profile;
+  return plan;
 }
 
 }  // namespace scenario::tool

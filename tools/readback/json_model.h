@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "model/line_profile.h"
 #include "model/scenario_table.h"
 #include "model/track_grid.h"
+#include "readback/decoded_plan.h"
 
 namespace scenario::tool {
 
@@ -21,7 +21,7 @@ ScenarioTable table_from_json(const nlohmann::json& slots);
 
 /// The two rows of the plan: {"x": [...], "y": [...]}, an element being null (empty), an integer
 /// (tag 2) or a real number (tag 5; written with a decimal point so it reads back as real).
-nlohmann::json profile_points_to_json(const LineProfile& profile);
-LineProfile profile_from_json(const nlohmann::json& points);
+nlohmann::json profile_points_to_json(const DecodedPlan& plan);
+DecodedPlan profile_from_json(const nlohmann::json& points);
 
 }  // namespace scenario::tool

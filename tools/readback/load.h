@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "model/line_profile.h"
 #include "model/scenario_table.h"
 #include "model/track_grid.h"
 #include "readback/decode.h"
@@ -21,7 +20,7 @@ struct LoadedFile {
   BinaryKind kind = BinaryKind::grid;
   std::optional<TrackGrid> grid;
   std::optional<ScenarioTable> table;
-  std::optional<LineProfile> profile;
+  std::optional<DecodedPlan> profile;
   std::optional<ScenarioTable> table_beside;
   std::vector<std::string> notes;  // what could not be checked, for the author
 };
@@ -34,7 +33,7 @@ struct LoadedScenario {
   ScenarioPaths paths;
   TrackGrid grid;
   ScenarioTable table;
-  std::optional<LineProfile> profile;
+  std::optional<DecodedPlan> profile;
 };
 LoadedScenario load_scenario(const ScenarioPaths& paths);
 

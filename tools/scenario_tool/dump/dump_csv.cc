@@ -48,16 +48,16 @@ void table_csv(std::ostream& out, const ScenarioTable& table) {
   }
 }
 
-void profile_csv(std::ostream& out, const LineProfile& profile) {
+void profile_csv(std::ostream& out, const DecodedPlan& plan) {
   out << "metre,x_tag,x,y_tag,y\n";
   out << std::setprecision(std::numeric_limits<double>::max_digits10);
-  for (std::int64_t m = 0; m <= profile.last_metre(); ++m) {
+  for (std::int64_t m = 0; m <= plan.last_metre(); ++m) {
     out << m;
     for (int row = 0; row < 2; ++row) {
-      const ProfileTag tag = profile.tag(row, m);
-      out << ',' << static_cast<int>(tag) << ',';
-      if (tag != ProfileTag::empty) {
-        out << profile.value(row, m);
+      const PlanElement& e = plan.at(row, m);
+      out << ',' << static_cast<int>(e.tag) << ',';
+      if (e.tag != ProfileTag::empty) {
+        out << e.value;
       }
     }
     out << '\n';

@@ -160,7 +160,7 @@ void draw_plan(Svg& svg, const LoadedScenario& s, const PlotData& d) {
              "No profile file: the scenario was built without the plan.");
     return;
   }
-  const LineProfile& p = *s.profile;
+  const DecodedPlan& p = *s.profile;
   const std::int64_t last = std::min<std::int64_t>(d.length_m, p.last_metre());
   double min_x = 0, max_x = 0, min_y = 0, max_y = 0;
   bool any = false;
