@@ -5,6 +5,7 @@
 
 int main() {
   using namespace scenario;
+  prepare_console();
   try {
     BuildState state;
     const Workspace workspace{real_file_system(), program_folder()};

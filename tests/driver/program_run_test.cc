@@ -1,7 +1,9 @@
 // Runs the real scenario_builder as a process in an empty folder, as a user would.
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -115,6 +117,32 @@ TEST(ProgramRun, AFileThatCannotBeWrittenFailsClearlyAndKeepsEarlierFiles) {
   for (const std::string& name : folder_entries(folder.path())) {
     EXPECT_EQ(name.find(".tmp~"), std::string::npos) << "temporary file left: " << name;
   }
+}
+
+TEST(ProgramRun, AStatusLineNobodyReadsDoesNotStopTheBuild) {
+  TempFolder reference;
+  ASSERT_EQ(run_program_in(reference.path()).status, 0);
+  const auto expected = contents_of(reference.path());
+
+  // A pipe whose reading end is already closed, as in `scenario_builder | true`, and a closed
+  // standard output: both once ended the program before it wrote a file.
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  ::close(pipe_ends[0]);
+  const std::string to_dead_pipe = ">&" + std::to_string(pipe_ends[1]);
+  for (const std::string& redirect : {to_dead_pipe, std::string(">&-")}) {
+    SCOPED_TRACE(redirect);
+    TempFolder folder;
+    std::filesystem::copy_file(SCENARIO_BUILDER_PATH, folder / "scenario_builder");
+    const std::string command =
+        "cd '" + folder.path().string() + "' && ./scenario_builder " + redirect + " 2>/dev/null";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(folder_entries(folder.path()), with_program(k_six_files));
+    EXPECT_EQ(contents_of(folder.path()), expected);
+  }
+  ::close(pipe_ends[1]);
 }
 
 }  // namespace

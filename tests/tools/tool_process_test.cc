@@ -43,12 +43,19 @@ TEST(ToolProcessTest, HelpExplainsTheUse) {
     const char* text;
   };
   const Case cases[] = {
-      {{"--help"}, 0, "compile  compile a line source and a train source"},
-      {{"compile", "--help"}, 0, "--keep-going   write the binary files even when"},
-      {{"dump", "--help"}, 0, "usage: scenario_tool dump FILE... [--json | --csv]"},
-      {{"plot", "--help"}, 0, "usage: scenario_tool plot [--dir DIR]"},
+      {{"--help"}, 0, "compile                     compile a line source and a train source"},
+      {{"-h"}, 0, "Exit status: 0 success (warnings allowed); 1 the build recorded"},
+      {{"compile", "--help"}, 0, "--keep-going                write the binary files even when"},
+      {{"compile", "-h"}, 0, "Usage: scenario_tool compile [OPTIONS]"},
+      {{"help", "compile"}, 0, "--line FILE REQUIRED"},
+      {{"dump", "-h"}, 0, "--csv                       one row per cell, slot or metre"},
+      {{"plot", "--help"}, 0, "--out FILE.svg REQUIRED"},
+      {{"--version"}, 0, "scenario_tool " SCENARIO_VERSION "\n"},
       {{"frobnicate"}, 2, "unknown command 'frobnicate'"},
-      {{}, 2, "usage: scenario_tool <command>"},
+      {{"help", "frobnicate"}, 2, "unknown command 'frobnicate'"},
+      {{"compile", "--line"}, 2, "scenario_tool compile: --line: 1 required FILE missing"},
+      {{"plot", "--out", "x.svg", "extra"}, 2, "scenario_tool plot: unexpected argument 'extra'"},
+      {{}, 2, "Usage: scenario_tool [OPTIONS] [SUBCOMMAND]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -1,20 +1,39 @@
 #pragma once
 
+#include <functional>
 #include <ostream>
-#include <string>
-#include <vector>
+
+namespace CLI {
+class App;
+}
 
 namespace scenario::tool {
 
-/// The subcommands. Each takes its own arguments (without the subcommand's name), writes its
-/// report to `out` and its errors to `err`, and returns the exit status. They throw UsageError
-/// for a command line that does not fit and ToolError for a failure the author must hear of.
-int compile_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-int dump_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-int plot_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+/// Runs a command once its command line is parsed: writes its report to `out` and its errors to
+/// `err`, returns the exit status. Throws UsageError for a command line that does not fit and
+/// ToolError for a failure the author must hear of.
+using CommandAction = std::function<int(std::ostream& out, std::ostream& err)>;
 
-extern const char* const k_compile_help;
-extern const char* const k_dump_help;
-extern const char* const k_plot_help;
+/// One command of the tool. `define` gives the command's own CLI::App its description, options
+/// and arguments (bound to values the returned action reads) and returns that action.
+struct Command {
+  const char* name;
+  const char* summary;  // one line in `scenario_tool --help`
+  CommandAction (*define)(CLI::App& app);
+};
+
+CommandAction define_compile(CLI::App& app);
+CommandAction define_dump(CLI::App& app);
+CommandAction define_plot(CLI::App& app);
+
+/// Every command, in the order `scenario_tool --help` lists them. A new command is a folder of
+/// its own with its `define_...` function, declared above and listed here.
+inline constexpr Command k_commands[] = {
+    {"compile", "compile a line source and a train source into the binary files", define_compile},
+    {"dump", "print a binary file (profile, scenario table or grid) for a person, as JSON or CSV",
+     define_dump},
+    {"plot", "draw a built scenario as SVG: the plan of the line and a chart along it",
+     define_plot},
+};
 
 }  // namespace scenario::tool

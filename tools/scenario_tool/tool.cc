@@ -1,5 +1,6 @@
 #include "scenario_tool/tool.h"
 
+#include <CLI/CLI.hpp>
 #include <iostream>
 
 #include "readback/scenario_files.h"
@@ -9,14 +10,69 @@
 namespace scenario::tool {
 namespace {
 
-constexpr const char* k_help =
-    "usage: scenario_tool <command> [options]\n"
-    "Tools for scenario authors.\n"
-    "  compile  compile a line source and a train source into the binary files\n"
-    "  dump     print a binary file (profile, scenario table or grid) for a person,\n"
-    "           as JSON or as CSV\n"
-    "  plot     draw a built scenario as SVG: the plan of the line and a chart along it\n"
-    "Run 'scenario_tool <command> --help' for a command's options.\n";
+constexpr const char* k_exit_status =
+    "Exit status: 0 success (warnings allowed); 1 the build recorded an error code, a guard\n"
+    "failed, a file could not be read or written, or --werror met a warning; 2 a wrong command\n"
+    "line.";
+
+/// The tool's command line: every command of k_commands with its action, and `help COMMAND`.
+struct CommandLine {
+  CLI::App app{
+      "Tools for scenario authors: compile sources of your own, look at what they "
+      "build.",
+      "scenario_tool"};
+  std::vector<std::pair<CLI::App*, CommandAction>> commands;
+  CLI::App* help = nullptr;
+  std::string help_topic;
+
+  CommandLine() {
+    app.set_version_flag("--version", std::string("scenario_tool ") + SCENARIO_VERSION,
+                         "print the version and exit");
+    app.set_help_flag("-h,--help", "print this help and exit");
+    app.footer(std::string("Run 'scenario_tool help COMMAND' or 'scenario_tool COMMAND --help' "
+                           "for a command's options.\n") +
+               k_exit_status);
+    app.require_subcommand(0, 1);
+    for (const Command& command : k_commands) {
+      CLI::App* sub = app.add_subcommand(command.name, command.summary);
+      // What a command does not know is reported in the tool's own words (see `leftover`).
+      sub->allow_extras();
+      commands.emplace_back(sub, command.define(*sub));
+      // The command's footer tells what it does at length; the exit status closes every help.
+      sub->footer(sub->get_footer() + "\n\n" + k_exit_status);
+    }
+    help = app.add_subcommand("help", "print the options of a command: scenario_tool help compile");
+    help->add_option("COMMAND", help_topic, "the command");
+  }
+
+  CLI::App* find(const std::string& name) const {
+    for (const auto& [sub, action] : commands) {
+      if (sub->get_name() == name) {
+        return sub;
+      }
+    }
+    return nullptr;
+  }
+};
+
+/// An argument the command has no place for, as a usage error.
+void refuse_leftover(const CLI::App& sub) {
+  const std::vector<std::string> left = sub.remaining();
+  if (left.empty()) {
+    return;
+  }
+  const std::string& first = left.front();
+  if (first.size() > 1 && first[0] == '-') {
+    throw UsageError("unknown option " + first.substr(0, first.find('=')));
+  }
+  throw UsageError("unexpected argument '" + first + "'");
+}
+
+int usage_error(std::ostream& err, const std::string& command, const std::string& message) {
+  const std::string who = command.empty() ? "scenario_tool" : "scenario_tool " + command;
+  err << who << ": " << message << "\n(see '" << who << " --help')\n";
+  return 2;
+}
 
 }  // namespace
 
@@ -25,36 +81,57 @@ int run(const std::vector<std::string>& args) {
 }
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  CommandLine line;
   if (args.empty()) {
-    err << k_help;
+    err << line.app.help();
     return 2;
   }
-  const std::string& command = args.front();
-  if (command == "--help" || command == "-h" || command == "help") {
-    out << k_help;
+  const std::string& first = args.front();
+  const bool known = line.find(first) != nullptr || first == "help";
+  if (!known && first.rfind('-', 0) != 0) {
+    err << "scenario_tool: unknown command '" << first << "'\n" << line.app.help();
+    return 2;
+  }
+  const std::string command = known && first != "help" ? first : "";
+  std::vector<std::string> reversed(args.rbegin(), args.rend());
+  try {
+    line.app.parse(reversed);
+  } catch (const CLI::CallForHelp& e) {
+    return line.app.exit(e, out, err);
+  } catch (const CLI::CallForAllHelp& e) {
+    return line.app.exit(e, out, err);
+  } catch (const CLI::CallForVersion& e) {
+    return line.app.exit(e, out, err);
+  } catch (const CLI::ParseError& e) {
+    return usage_error(err, command, e.what());
+  }
+  if (line.help->parsed()) {
+    if (line.help_topic.empty()) {
+      out << line.app.help();
+      return 0;
+    }
+    const CLI::App* topic = line.find(line.help_topic);
+    if (topic == nullptr) {
+      return usage_error(err, "", "unknown command '" + line.help_topic + "'");
+    }
+    out << topic->help("scenario_tool");
     return 0;
   }
-  const std::vector<std::string> rest(args.begin() + 1, args.end());
-  try {
-    if (command == "compile") {
-      return compile_command(rest, out, err);
+  for (const auto& [sub, action] : line.commands) {
+    if (!sub->parsed()) {
+      continue;
     }
-    if (command == "dump") {
-      return dump_command(rest, out, err);
+    try {
+      refuse_leftover(*sub);
+      return action(out, err);
+    } catch (const UsageError& error) {
+      return usage_error(err, command, error.what());
+    } catch (const std::exception& error) {
+      err << "scenario_tool " << command << ": " << error.what() << '\n';
+      return 1;
     }
-    if (command == "plot") {
-      return plot_command(rest, out, err);
-    }
-    err << "scenario_tool: unknown command '" << command << "'\n" << k_help;
-    return 2;
-  } catch (const UsageError& error) {
-    err << "scenario_tool " << command << ": " << error.what() << "\n(see 'scenario_tool "
-        << command << " --help')\n";
-    return 2;
-  } catch (const std::exception& error) {
-    err << "scenario_tool " << command << ": " << error.what() << '\n';
-    return 1;
   }
+  return usage_error(err, "", "name a command");
 }
 
 }  // namespace scenario::tool

@@ -1,3 +1,4 @@
+#include <CLI/CLI.hpp>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -18,31 +19,31 @@
 namespace scenario::tool {
 namespace fs = std::filesystem;
 
-const char* const k_compile_help =
-    "usage: scenario_tool compile --line FILE --train FILE --out DIR\n"
-    "                             [--scenario NAME] [--train-code CODE]\n"
-    "                             [--no-profile] [--keep-going] [--json]\n"
-    "Compiles a line source and a train source into the scenario's binary files in DIR.\n"
-    "Your source files are only read, never changed or deleted.\n"
-    "  --scenario, --train-code  taken from the file names NAME_linea.txt and NAME_CODE-.txt\n"
-    "                            when left out\n"
-    "  --no-profile   do not build the plan of the line (no NAME_linea.dat)\n"
-    "  --keep-going   write the binary files even when the build ends with an error code\n"
-    "  --json         print the result as one JSON object\n"
-    "Exit status 0 only for a build without an error code.\n";
-
 namespace {
+
+/// What the compile command's line gives.
+struct CompileOptions {
+  std::string line;
+  std::string train;
+  std::string out;
+  std::string scenario;    // empty: taken from the line source's file name
+  std::string train_code;  // empty: taken from the train source's file name
+  bool no_profile = false;
+  bool keep_going = false;
+  bool json = false;
+};
 
 bool ends_with(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 /// The scenario name and train code: given, or taken from the source files' names.
-std::pair<std::string, std::string> identity(const ParsedArgs& args, const fs::path& line,
-                                             const fs::path& train) {
+std::pair<std::string, std::string> identity(const CompileOptions& options) {
+  const fs::path line = options.line;
+  const fs::path train = options.train;
   std::string name;
-  if (auto given = args.value("--scenario")) {
-    name = *given;
+  if (!options.scenario.empty()) {
+    name = options.scenario;
   } else {
     const std::string file = line.filename().string();
     if (!ends_with(file, "_linea.txt") || file.size() == 10) {
@@ -52,8 +53,8 @@ std::pair<std::string, std::string> identity(const ParsedArgs& args, const fs::p
     name = file.substr(0, file.size() - 10);
   }
   std::string code;
-  if (auto given = args.value("--train-code")) {
-    code = *given;
+  if (!options.train_code.empty()) {
+    code = options.train_code;
   } else {
     const std::string file = train.filename().string();
     const std::string prefix = name + "_";
@@ -115,28 +116,11 @@ std::string joined(const std::vector<std::string>& names) {
   return out;
 }
 
-}  // namespace
-
-int compile_command(const std::vector<std::string>& argv, std::ostream& out, std::ostream& err) {
-  const ParsedArgs args =
-      parse_args(argv, {{"--line", "--train", "--scenario", "--train-code", "--out"},
-                        {"--no-profile", "--keep-going", "--json", "--help"}});
-  if (args.has("--help")) {
-    out << k_compile_help;
-    return 0;
-  }
-  if (!args.positional.empty()) {
-    throw UsageError("unexpected argument '" + args.positional.front() + "'");
-  }
-  for (const char* required : {"--line", "--train", "--out"}) {
-    if (!args.value(required)) {
-      throw UsageError(std::string(required) + " is required");
-    }
-  }
-  const fs::path line_file = *args.value("--line");
-  const fs::path train_file = *args.value("--train");
-  const fs::path out_dir = *args.value("--out");
-  const auto [name, code] = identity(args, line_file, train_file);
+int compile(const CompileOptions& options, std::ostream& out, std::ostream& err) {
+  const fs::path line_file = options.line;
+  const fs::path train_file = options.train;
+  const fs::path out_dir = options.out;
+  const auto [name, code] = identity(options);
 
   AuthorSources sources{line_file.string(), train_file.string(), read_whole_file(line_file),
                         read_whole_file(train_file)};
@@ -155,11 +139,11 @@ int compile_command(const std::vector<std::string>& argv, std::ostream& out, std
   BuildState state;
   state.scenario_name = name;
   state.train_code = code;
-  const bool keep_going = args.has("--keep-going");
+  const bool keep_going = options.keep_going;
   CompileResult result;
   try {
     result = memorizza_percorso(state, Workspace{files, scratch.path()}, Workspace{files, out_dir},
-                                args.has("--no-profile") ? 0 : 1,
+                                options.no_profile ? 0 : 1,
                                 keep_going ? OnBuildError::write_anyway : OnBuildError::stop);
   } catch (const FileError& error) {
     throw ToolError("cannot write " + error.path().string() + ": " + error.reason());
@@ -177,7 +161,7 @@ int compile_command(const std::vector<std::string>& argv, std::ostream& out, std
     stamp_message = errore_message(std::to_string(result.stamp_error));
   }
 
-  if (args.has("--json")) {
+  if (options.json) {
     const ErrorPlace place = error_place(state, sources);
     nlohmann::json report = {{"build_error", result.build_error},
                              {"position", result.build_error_position},
@@ -221,6 +205,36 @@ int compile_command(const std::vector<std::string>& argv, std::ostream& out, std
                      << out_dir.string() << '\n';
   }
   return ok ? 0 : 1;
+}
+
+}  // namespace
+
+CommandAction define_compile(CLI::App& app) {
+  auto options = std::make_shared<CompileOptions>();
+  app.footer(
+      "Compiles a line source and a train source into the scenario's binary files in DIR.\n"
+      "Your source files are only read, never changed or deleted.");
+  app.add_option("--line", options->line, "the line source NAME_linea.txt")
+      ->type_name("FILE")
+      ->required();
+  app.add_option("--train", options->train, "the train source NAME_CODE-.txt")
+      ->type_name("FILE")
+      ->required();
+  app.add_option("--out", options->out, "the folder the binary files are written to")
+      ->type_name("DIR")
+      ->required();
+  app.add_option("--scenario", options->scenario,
+                 "the scenario name (taken from NAME_linea.txt when left out)")
+      ->type_name("NAME");
+  app.add_option("--train-code", options->train_code,
+                 "the train code (taken from NAME_CODE-.txt when left out)")
+      ->type_name("CODE");
+  app.add_flag("--no-profile", options->no_profile,
+               "do not build the plan of the line (no NAME_linea.dat)");
+  app.add_flag("--keep-going", options->keep_going,
+               "write the binary files even when the build ends with an error code");
+  app.add_flag("--json", options->json, "print the result as one JSON object");
+  return [options](std::ostream& out, std::ostream& err) { return compile(*options, out, err); };
 }
 
 }  // namespace scenario::tool

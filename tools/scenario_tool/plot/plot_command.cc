@@ -1,3 +1,5 @@
+#include <CLI/CLI.hpp>
+
 #include "model/track_cell.h"
 #include "platform/posix_file_system.h"
 #include "readback/load.h"
@@ -7,37 +9,43 @@
 
 namespace scenario::tool {
 
-const char* const k_plot_help =
-    "usage: scenario_tool plot [--dir DIR] [--scenario NAME --train-code CODE] --out FILE.svg\n"
-    "Draws a built scenario (its binary files in DIR, the current folder by default) as one\n"
-    "SVG picture: the plan of the line with stations, signals and location boards, and a chart\n"
-    "along the line of the speed limit, the gradient, the stations, signals and the slowdown.\n"
-    "NAME and CODE may be left out when DIR holds one built scenario.\n";
+namespace {
 
-int plot_command(const std::vector<std::string>& argv, std::ostream& out, std::ostream&) {
-  const ParsedArgs args =
-      parse_args(argv, {{"--dir", "--scenario", "--train-code", "--out"}, {"--help"}});
-  if (args.has("--help")) {
-    out << k_plot_help;
-    return 0;
-  }
-  if (!args.positional.empty()) {
-    throw UsageError("unexpected argument '" + args.positional.front() + "'");
-  }
-  const auto target = args.value("--out");
-  if (!target) {
-    throw UsageError("--out FILE.svg is required");
-  }
-  const ScenarioPaths paths = find_built_scenario(
-      args.value("--dir").value_or("."), args.value("--scenario"), args.value("--train-code"));
+/// What the plot command's line gives.
+struct PlotOptions {
+  std::string dir = ".";
+  std::optional<std::string> scenario;
+  std::optional<std::string> train_code;
+  std::string out;
+};
+
+int plot(const PlotOptions& args, std::ostream& out) {
+  const ScenarioPaths paths = find_built_scenario(args.dir, args.scenario, args.train_code);
   const LoadedScenario scenario = load_scenario(paths);
   try {
-    real_file_system().replace_file(*target, plot_svg(scenario));
+    real_file_system().replace_file(args.out, plot_svg(scenario));
   } catch (const FileError& error) {
     throw ToolError("cannot write " + error.path().string() + ": " + error.reason());
   }
-  out << "drew " << paths.table.stem().string() << " into " << *target << '\n';
+  out << "drew " << paths.table.stem().string() << " into " << args.out << '\n';
   return 0;
+}
+
+}  // namespace
+
+CommandAction define_plot(CLI::App& app) {
+  auto options = std::make_shared<PlotOptions>();
+  app.footer(
+      "Draws a built scenario (its binary files in DIR, the current folder by default) as one\n"
+      "SVG picture: the plan of the line with stations, signals and location boards, and a chart\n"
+      "along the line of the speed limit, the gradient, the stations, signals and the slowdown.\n"
+      "NAME and CODE may be left out when DIR holds one built scenario.");
+  app.add_option("--dir", options->dir, "the folder of the built scenario")->type_name("DIR");
+  app.add_option("--scenario", options->scenario, "the scenario's name")->type_name("NAME");
+  app.add_option("--train-code", options->train_code, "the scenario's train code")
+      ->type_name("CODE");
+  app.add_option("--out", options->out, "the picture to write")->type_name("FILE.svg")->required();
+  return [options](std::ostream& out, std::ostream&) { return plot(*options, out); };
 }
 
 }  // namespace scenario::tool
