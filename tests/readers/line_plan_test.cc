@@ -12,19 +12,20 @@ namespace {
 
 using testing::line_with;
 using testing::ReaderRun;
+using testing::WrittenPlan;
 
-double x_at(const ReaderRun& run, std::int64_t metre) {
-  return run.state.line_profile.value(0, metre);
+double x_at(const WrittenPlan& plan, std::int64_t metre) {
+  return plan.value(0, metre);
 }
-double y_at(const ReaderRun& run, std::int64_t metre) {
-  return run.state.line_profile.value(1, metre);
+double y_at(const WrittenPlan& plan, std::int64_t metre) {
+  return plan.value(1, metre);
 }
 
 TEST(LinePlan, WithoutCurvesThePlanRunsStraightToTwoMetresBeforeItsEnd) {
   ReaderRun run;
   run.run(line_with({}, 1000));
   ASSERT_EQ(run.state.build_error, 0);
-  const LineProfile& plan = run.state.line_profile;
+  const WrittenPlan plan = run.written_plan();
   ASSERT_EQ(plan.last_metre(), 8000);
   for (int row = 0; row < 2; ++row) {
     EXPECT_EQ(plan.tag(row, 0), ProfileTag::integer);
@@ -33,10 +34,10 @@ TEST(LinePlan, WithoutCurvesThePlanRunsStraightToTwoMetresBeforeItsEnd) {
     EXPECT_EQ(plan.tag(row, 7999), ProfileTag::empty);
     EXPECT_EQ(plan.tag(row, 8000), ProfileTag::empty);
   }
-  EXPECT_EQ(y_at(run, 1), 1.0);
+  EXPECT_EQ(y_at(plan, 1), 1.0);
   for (std::int64_t m = 2; m <= 7998; ++m) {
-    ASSERT_EQ(x_at(run, m), 0.0) << m;
-    ASSERT_EQ(y_at(run, m), static_cast<double>(m)) << m;
+    ASSERT_EQ(x_at(plan, m), 0.0) << m;
+    ASSERT_EQ(y_at(plan, m), static_cast<double>(m)) << m;
   }
   // Gradients too stop three cells before the grid's end.
   EXPECT_EQ(run.cell(157).gradient, 100);
@@ -49,17 +50,18 @@ TEST(LinePlan, RightCurveOfClassFour) {
   ReaderRun run;
   run.run(line_with({"curvad4,  22450,  400"}));
   ASSERT_EQ(run.state.build_error, 0);
-  EXPECT_EQ(x_at(run, 22450), 0.0);
-  EXPECT_EQ(y_at(run, 22450), 22450.0);
-  EXPECT_DOUBLE_EQ(x_at(run, 22451), 0.001);
-  EXPECT_DOUBLE_EQ(y_at(run, 22451), 22451.0);
+  const WrittenPlan plan = run.written_plan();
+  EXPECT_EQ(x_at(plan, 22450), 0.0);
+  EXPECT_EQ(y_at(plan, 22450), 22450.0);
+  EXPECT_DOUBLE_EQ(x_at(plan, 22451), 0.001);
+  EXPECT_DOUBLE_EQ(y_at(plan, 22451), 22451.0);
   // 400 metres at 0.001 per metre turn the direction by about 0.4 radians to the right.
-  const double d0 = x_at(run, 22850) - x_at(run, 22849);
-  const double d1 = y_at(run, 22850) - y_at(run, 22849);
+  const double d0 = x_at(plan, 22850) - x_at(plan, 22849);
+  const double d1 = y_at(plan, 22850) - y_at(plan, 22849);
   EXPECT_NEAR(std::atan2(d0, d1), 0.4, 1e-6);
   // From metre 22851 on the plan runs straight again.
-  EXPECT_DOUBLE_EQ(x_at(run, 22851) - x_at(run, 22850), d0);
-  EXPECT_DOUBLE_EQ(y_at(run, 22851) - y_at(run, 22850), d1);
+  EXPECT_DOUBLE_EQ(x_at(plan, 22851) - x_at(plan, 22850), d0);
+  EXPECT_DOUBLE_EQ(y_at(plan, 22851) - y_at(plan, 22850), d1);
 }
 
 // The class is the first of the digits 1 to 6 in the keyword; an "s" in any case turns left.
@@ -77,11 +79,12 @@ TEST(LinePlan, CurveClassAndSideComeFromTheKeyword) {
     ReaderRun run;
     run.run(line_with({std::string(c.keyword) + ", 1, 10"}, 1000));
     ASSERT_EQ(run.state.build_error, 0);
+    const WrittenPlan plan = run.written_plan();
     // Metre 2 is already bent: the first step (0, 1) turned by w.
-    EXPECT_DOUBLE_EQ(x_at(run, 2), c.w);
-    EXPECT_DOUBLE_EQ(y_at(run, 2), 2.0);
-    EXPECT_DOUBLE_EQ(x_at(run, 3), 3 * c.w);
-    EXPECT_DOUBLE_EQ(y_at(run, 3), 3.0 - c.w * c.w);
+    EXPECT_DOUBLE_EQ(x_at(plan, 2), c.w);
+    EXPECT_DOUBLE_EQ(y_at(plan, 2), 2.0);
+    EXPECT_DOUBLE_EQ(x_at(plan, 3), 3 * c.w);
+    EXPECT_DOUBLE_EQ(y_at(plan, 3), 3.0 - c.w * c.w);
   }
 }
 
@@ -89,11 +92,12 @@ TEST(LinePlan, OverlappingCurveBendsOnlyTheMetresNotYetComputed) {
   ReaderRun run;
   run.run(line_with({"curvad4, 100, 100", "curvas4, 150, 10", "curvas4, 190, 20"}, 1000));
   ASSERT_EQ(run.state.build_error, 0);
+  const WrittenPlan plan = run.written_plan();
   // Metres 201 to 210 bend left; metres up to 200 are those of the first curve.
-  const double d0_200 = x_at(run, 200) - x_at(run, 199);
+  const double d0_200 = x_at(plan, 200) - x_at(plan, 199);
   EXPECT_GT(d0_200, 0.0);
-  const double d1_200 = y_at(run, 200) - y_at(run, 199);
-  const double d0_201 = x_at(run, 201) - x_at(run, 200);
+  const double d1_200 = y_at(plan, 200) - y_at(plan, 199);
+  const double d0_201 = x_at(plan, 201) - x_at(plan, 200);
   EXPECT_NEAR(d0_201, d0_200 - 0.001 * d1_200, 1e-12);
 }
 
@@ -119,7 +123,7 @@ TEST(LinePlan, CurveRefusals) {
     ReaderRun run;
     run.run(line_with({c.record, "pendenza, 2000, 5"}, c.length));
     EXPECT_EQ(run.state.build_error, c.code);
-    const LineProfile& plan = run.state.line_profile;
+    const WrittenPlan plan = run.written_plan();
     EXPECT_NE(plan.tag(0, c.last_computed), ProfileTag::empty);
     if (c.last_computed < plan.last_metre()) {
       EXPECT_EQ(plan.tag(0, c.last_computed + 1), ProfileTag::empty);

@@ -114,7 +114,7 @@ TEST(LineRecords, PositionCheckEndsTheLineReadingWithCode15) {
     EXPECT_EQ(run.cell(101).kind, k_kind_empty);
     expect_gradients(run, 20, 4957, 102);
     EXPECT_EQ(run.cell(4958).gradient, 0);
-    EXPECT_EQ(run.state.line_profile.tag(1, 247998), ProfileTag::real);
+    EXPECT_EQ(run.written_plan().tag(1, 247998), ProfileTag::real);
   }
 }
 
@@ -203,7 +203,7 @@ TEST(LineRecords, LocationBoardMayReplaceOnlyAMountainMarker) {
     EXPECT_TRUE(run.train_source_left());
     // The run ended before the fills.
     EXPECT_EQ(run.cell(0).gradient, 0);
-    EXPECT_EQ(run.state.line_profile.tag(0, 2), ProfileTag::empty);
+    EXPECT_EQ(run.written_plan().tag(0, 2), ProfileTag::empty);
   }
 }
 

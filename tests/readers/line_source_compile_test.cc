@@ -42,7 +42,7 @@ std::vector<std::string> program_like_line_source() {
 }
 
 /// Direction of travel at `metre`, in radians from +y towards +x.
-double heading(const LineProfile& plan, std::int64_t metre) {
+double heading(const testing::WrittenPlan& plan, std::int64_t metre) {
   const double d0 = plan.value(0, metre) - plan.value(0, metre - 1);
   const double d1 = plan.value(1, metre) - plan.value(1, metre - 1);
   return std::atan2(d0, d1);
@@ -114,7 +114,7 @@ TEST(LineSourceCompile, ProgramLikeSourceFillsGridTableAndPlan) {
   EXPECT_EQ(run.slot(86).num_3, 4);
 
   // The plan: straight to metre 900, then left by 0.4 rad, right by 0.75 and by 1.2.
-  const LineProfile& plan = run.state.line_profile;
+  const testing::WrittenPlan plan = run.written_plan();
   ASSERT_EQ(plan.last_metre(), 248000);
   EXPECT_EQ(plan.value(0, 900), 0.0);
   EXPECT_EQ(plan.value(1, 900), 900.0);

@@ -11,6 +11,7 @@
 #include "platform/workspace.h"
 #include "readers/source_reader.h"
 #include "support/test_support.h"
+#include "support/written_plan.h"
 
 namespace scenario::testing {
 
@@ -75,6 +76,8 @@ class ReaderRun {
   bool train_source_left() const { return std::filesystem::exists(train_source()); }
 
   const TrackCell& cell(std::int64_t index) const { return state.track_grid.at(index); }
+  /// The plan as the profile file's writer writes it.
+  WrittenPlan written_plan() const { return WrittenPlan::of(state.line_profile); }
   const ScenarioEntry& slot(int index) const {
     return state.scenario_table[static_cast<std::size_t>(index)];
   }
