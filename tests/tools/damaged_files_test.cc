@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "support/test_support.h"
 #include "tools/tool_fixture.h"
 
@@ -32,9 +34,6 @@ std::string add_one_byte(std::string b) {
 }
 std::string cut_half(std::string b) {
   b.resize(b.size() / 2 + 3);
-  return b;
-}
-std::string unchanged(std::string b) {
   return b;
 }
 std::string no_format_marker(std::string b) {
@@ -74,16 +73,6 @@ TEST(DamagedFilesTest, GiveAClearErrorAndNoDump) {
        "element 0 at offset 0 has the tag 7"},
       {"profile of another line beside the table", k_hand_profile, k_hand_profile, cut_one_cell,
        true, "profile file is cut short"},
-      {"table under a grid's name", k_hand_table, "Other_HX 1.dat", unchanged, false,
-       "not a valid grid file: grid file: 3002 bytes is not a whole number of 15-byte cells "
-       "(200 cells and 2 bytes more); the file is cut short, extended or of another kind (its "
-       "content reads as a scenario-table file)"},
-      {"grid under a table's name", k_hand_grid, "Other_HX 1.sim", unchanged, false,
-       "not a valid scenario-table file"},
-      {"profile under a grid's name", k_hand_profile, "Other_HX 1.dat", unchanged, false,
-       "(its content reads as a profile file)"},
-      {"a name that is no binary file", k_hand_grid, "notes.txt", unchanged, false,
-       "not a name of a scenario's binary file"},
   };
   for (const Damage& d : cases) {
     SCOPED_TRACE(d.what);
@@ -101,10 +90,33 @@ TEST(DamagedFilesTest, GiveAClearErrorAndNoDump) {
       }
       const ToolRun run = run_tool(args);
       EXPECT_EQ(run.status, 1);
-      EXPECT_TRUE(run.out.empty()) << run.out.substr(0, 300);
+      if (*format == '\0') {
+        EXPECT_TRUE(run.out.empty()) << run.out.substr(0, 300);
+      } else {
+        // The document holds no file and names the bad one.
+        const nlohmann::json document = nlohmann::json::parse(run.out);
+        EXPECT_TRUE(document.at("files").empty());
+        ASSERT_EQ(document.at("errors").size(), 1u);
+        EXPECT_EQ(document["errors"][0].at("file"), (folder / d.target).string());
+        EXPECT_NE(document["errors"][0].at("message").get<std::string>().find(d.message),
+                  std::string::npos);
+      }
       EXPECT_NE(run.err.find(d.message), std::string::npos) << run.err;
       EXPECT_NE(run.err.find(d.target), std::string::npos) << "names the file: " << run.err;
     }
+  }
+}
+
+TEST(DamagedFilesTest, AFileThatIsNoKindByNameOrContentGetsEveryKindsReason) {
+  TempFolder folder;
+  write_bytes(folder / "notes.txt", "riferimento fine del file\r\n");
+  const ToolRun run = run_tool({"dump", (folder / "notes.txt").string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.out.empty());
+  for (const char* reason : {"notes.txt: not a scenario's binary file by its content",
+                             "scenario-table file is cut short", "grid file: 27 bytes",
+                             "profile file: element 0 at offset 0 has the tag"}) {
+    EXPECT_NE(run.err.find(reason), std::string::npos) << reason << "\n" << run.err;
   }
 }
 

@@ -125,21 +125,117 @@ TEST_F(DumpTest, JsonIsLosslessForEveryFile) {
   EXPECT_EQ(table.at("slots")[2].at("text"), "BETA \xC3\x88");
 }
 
-TEST_F(DumpTest, CsvGivesOneRowPerCellWithEveryMember) {
-  const ToolRun run = run_tool({"dump", "--csv", file(k_hand_grid)});
-  ASSERT_EQ(run.status, 0) << run.err;
+std::vector<std::string> rows_of(const std::string& text) {
   std::vector<std::string> rows;
-  std::istringstream in(run.out);
+  std::istringstream in(text);
   for (std::string row; std::getline(in, row);) {
     rows.push_back(row);
   }
+  return rows;
+}
+
+TEST_F(DumpTest, CsvGivesOneRowPerCellWithEveryMemberAndItsDecodedValue) {
+  const ToolRun run = run_tool({"dump", "--csv", file(k_hand_grid)});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.err.empty()) << run.err;
+  const std::vector<std::string> rows = rows_of(run.out);
   ASSERT_EQ(rows.size(), 342u);  // header and 341 cells
   EXPECT_EQ(rows[0],
-            "cell,position_m,kind,item,value_a,value_b,value_c,value_d,open_delay,approach,"
-            "terrain,speed_limit,gradient,adhesion");
-  EXPECT_EQ(rows[1 + 153], "153,7600,1,\"signal\",43,11,0,7,0,0,0,30,106,100");
+            "cell,position_m,kind,item,value_a,value_b,value_c,value_d,decoded,open_delay,"
+            "approach,terrain,speed_limit,speed_limit_kmh,gradient,gradient_per_mille,adhesion");
+  // Stored 30 is 150 km/h, stored 106 is 6 per mille.
+  EXPECT_EQ(rows[1 + 153],
+            "153,7600,1,\"signal\",43,11,0,7,\"s1=4 d1=3 s2=1 d2=1 s3=0 d3=0 rapp=0 sx=2 dx=1 "
+            "open_delay=0\",0,0,0,30,150,106,6,100");
   EXPECT_EQ(rows[1 + 1], "1,50,0,\"\",5121," + std::to_string(state_.track_grid.at(1).value_b) +
-                             ",0,0,0,0,0,23,100,100");
+                             ",0,0,\"\",0,0,0,23,115,100,0,100");
+  EXPECT_EQ(rows[1 + 340], "340,17000,0,\"\",0,0,0,0,\"\",0,0,0,0,0,0,-100,0");
+}
+
+TEST_F(DumpTest, CsvOfTheTableAndTheProfileDecodeBesideTheMembers) {
+  ToolRun run = run_tool({"dump", "--csv", file(k_hand_table)});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> rows = rows_of(run.out);
+  ASSERT_EQ(rows.size(), 88u);
+  EXPECT_EQ(rows[1 + 2],
+            "2,station,2,5650,6350,6000,0,\"BETA \xC3\x88\",1,1,4,1,1,0,99,0,0,53700,\"type=2 "
+            "start_m=5650 end_m=6350 position_m=6000 time_s=53700 flag_b=0 byte_4=0 byte_3=0 "
+            "word_1=1 word_2=1 byte_1=0 word_3=4 word_4=1 word_5=1 byte_2=99 time=14:55:00\"");
+  EXPECT_EQ(rows[1 + 84],
+            "84,general values,0,135,10000,12,0,\"\",0,0,0,0,0,0,0,0,0,0,\"braked_mass_percent=135 "
+            "line_length_m=10000 cars=12\"");
+  run = run_tool({"dump", "--csv", file(k_hand_profile)});
+  ASSERT_EQ(run.status, 0) << run.err;
+  rows = rows_of(run.out);
+  ASSERT_EQ(rows.size(), 17002u);
+  EXPECT_EQ(rows[0], "metre,x_tag,x_kind,x,y_tag,y_kind,y");
+  EXPECT_EQ(rows[1 + 1], "1,2,integer,0,2,integer,1");
+  EXPECT_EQ(rows[1 + 2], "2,5,real,0,5,real,2");
+  EXPECT_EQ(rows[1 + 17000], "17000,0,empty,,0,empty,");
+}
+
+TEST_F(DumpTest, ARenamedFileIsReadAsWhatItHolds) {
+  struct Case {
+    const char* source;
+    const char* renamed;
+    const char* read_as;
+    const char* fact;  // what only the right decoder prints
+  };
+  const Case cases[] = {
+      {k_hand_table, "Other_HX 1.dat",
+       "scenario-table file (recognised by its content; the name says grid file)",
+       "slot  1  station \"ALFA\""},
+      {k_hand_grid, "Other_HX 1.sim",
+       "grid file (recognised by its content; the name says scenario-table file)",
+       "cell 1: format marker 5121"},
+      {k_hand_profile, "Other_HX 1.dat",
+       "profile file (recognised by its content; the name says grid file)",
+       "computed metres: 16999"},
+      {k_hand_grid, "grid backup.bin",
+       "grid file (recognised by its content; the name does not say)",
+       "cell   153      7600 m  signal"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.renamed);
+    TempFolder other;
+    write_bytes(other / c.renamed, read_bytes(folder_ / c.source));
+    ToolRun run = run_tool({"dump", (other / c.renamed).string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.rfind(std::string(c.renamed) + ": read as " + c.read_as + "\n", 0), 0u)
+        << run.out.substr(0, 200);
+    EXPECT_NE(run.out.find(c.fact), std::string::npos) << run.out.substr(0, 400);
+    run = run_tool({"dump", "--json", (other / c.renamed).string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(json::parse(run.out)["files"][0].at("read_as"), c.read_as);
+    run = run_tool({"dump", "--csv", (other / c.renamed).string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find(std::string("read as ") + c.read_as), std::string::npos) << run.err;
+  }
+}
+
+TEST_F(DumpTest, SeveralFilesShowTheGoodOnesAndNameTheBadOnes) {
+  const std::string missing = file("Gone_HX 1.dat");
+  const std::string cut = file("Cut_HX 1.sim");
+  write_bytes(cut, read_bytes(folder_ / k_hand_table).substr(0, 100));
+  ToolRun run = run_tool({"dump", file(k_hand_table), missing, cut, file(k_hand_grid)});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find("slot  1  station \"ALFA\""), std::string::npos);
+  EXPECT_NE(run.out.find("341 cells (0 to 340)"), std::string::npos);
+  EXPECT_NE(run.err.find("Gone_HX 1.dat: cannot open"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("Cut_HX 1.sim: not a valid scenario-table file"), std::string::npos)
+      << run.err;
+
+  run = run_tool({"dump", "--json", file(k_hand_table), missing, cut, file(k_hand_grid)});
+  EXPECT_EQ(run.status, 1);
+  const json document = json::parse(run.out);
+  ASSERT_EQ(document.at("files").size(), 2u);
+  EXPECT_EQ(document["files"][0].at("kind"), "table");
+  EXPECT_EQ(document["files"][1].at("kind"), "grid");
+  ASSERT_EQ(document.at("errors").size(), 2u);
+  EXPECT_EQ(document["errors"][0].at("file"), missing);
+  EXPECT_EQ(document["errors"][1].at("file"), cut);
+  EXPECT_NE(document["errors"][1].at("message").get<std::string>().find("cut short"),
+            std::string::npos);
 }
 
 TEST_F(DumpTest, WrongCommandLinesAreRefusedWithTheirUse) {

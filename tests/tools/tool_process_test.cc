@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <algorithm>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
@@ -49,6 +50,7 @@ TEST(ToolProcessTest, HelpExplainsTheUse) {
       {{"compile", "-h"}, 0, "Usage: scenario_tool compile [OPTIONS]"},
       {{"help", "compile"}, 0, "--line FILE REQUIRED"},
       {{"dump", "-h"}, 0, "--csv                       one row per cell, slot or metre"},
+      {{"dump", "--help"}, 0, "scenario_tool dump --csv FILE > rows.csv"},
       {{"plot", "--help"}, 0, "--out FILE.svg REQUIRED"},
       {{"--version"}, 0, "scenario_tool " SCENARIO_VERSION "\n"},
       {{"frobnicate"}, 2, "unknown command 'frobnicate'"},
@@ -86,6 +88,12 @@ TEST(ToolProcessTest, CompileDumpAndPlotAnAuthorsFolder) {
                            "slowdown start  speed_kmh=60", "slot  2  station \"BETA\""}) {
     EXPECT_NE(run.out.find(fact), std::string::npos) << fact;
   }
+
+  // The rows go to standard output, to be redirected into a file.
+  run = run_process(folder, {"dump", "--csv", "built/Small_TX 1.dat"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.rfind("cell,position_m,kind,item,", 0), 0u) << run.out.substr(0, 100);
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1 + 541);
 
   run = run_process(folder, {"plot", "--dir", "built", "--out", "small.svg"});
   ASSERT_EQ(run.status, 0) << run.err;

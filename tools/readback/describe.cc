@@ -10,6 +10,14 @@
 namespace scenario::tool {
 namespace {
 
+bool only_text(const ScenarioEntry& e) {
+  ScenarioEntry bare = e;
+  bare.text.clear();
+  return bare == ScenarioEntry{} && !e.text.empty();
+}
+
+}  // namespace
+
 std::vector<Field> item_fields(const TrackCell& c) {
   switch (c.kind) {
     case k_kind_signal: {
@@ -52,13 +60,25 @@ std::vector<Field> item_fields(const TrackCell& c) {
   }
 }
 
-bool only_text(const ScenarioEntry& e) {
-  ScenarioEntry bare = e;
-  bare.text.clear();
-  return bare == ScenarioEntry{} && !e.text.empty();
+std::int64_t speed_limit_kmh(const TrackCell& cell) {
+  return cell.speed_limit * 5;
 }
 
-}  // namespace
+std::int64_t gradient_per_mille(const TrackCell& cell) {
+  return cell.gradient - 100;
+}
+
+const char* profile_tag_name(ProfileTag tag) {
+  switch (tag) {
+    case ProfileTag::empty:
+      return "empty";
+    case ProfileTag::integer:
+      return "integer";
+    case ProfileTag::real:
+      return "real";
+  }
+  return "empty";
+}
 
 std::int64_t item_position(std::uint8_t kind, std::int64_t cell) {
   switch (kind) {
@@ -106,10 +126,8 @@ std::vector<Stretch> grid_stretches(const TrackGrid& grid) {
     std::int64_t (*value)(const TrackCell&);
   };
   static const Member k_members[] = {
-      {"speed_limit", "km/h", false,
-       [](const TrackCell& c) -> std::int64_t { return c.speed_limit * 5; }},
-      {"gradient", "per mille", false,
-       [](const TrackCell& c) -> std::int64_t { return c.gradient - 100; }},
+      {"speed_limit", "km/h", false, speed_limit_kmh},
+      {"gradient", "per mille", false, gradient_per_mille},
       {"adhesion", "", false, [](const TrackCell& c) -> std::int64_t { return c.adhesion; }},
       {"terrain", "mountain type", true,
        [](const TrackCell& c) -> std::int64_t { return c.terrain; }},

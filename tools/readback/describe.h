@@ -43,6 +43,17 @@ struct Stretch {
   std::vector<Run> runs;
 };
 
+/// An item's values split back as they were packed (s1, d1, ... of a signal; vas, vad, ... of a
+/// speed-indicator board); nothing for an empty cell's kind 0 but its four raw values.
+std::vector<Field> item_fields(const TrackCell& cell);
+
+/// The speed limit in km/h (stored divided by 5) and the gradient in per mille (stored plus 100).
+std::int64_t speed_limit_kmh(const TrackCell& cell);
+std::int64_t gradient_per_mille(const TrackCell& cell);
+
+/// "empty", "integer" or "real".
+const char* profile_tag_name(ProfileTag tag);
+
 /// The position in metres that `cell` stands for when it holds an item of `kind`.
 std::int64_t item_position(std::uint8_t kind, std::int64_t cell);
 

@@ -1,6 +1,7 @@
 #include "readback/load.h"
 
 #include <functional>
+#include <vector>
 
 namespace scenario::tool {
 namespace fs = std::filesystem;
@@ -39,6 +40,22 @@ std::optional<ScenarioTable> read_table_beside(const std::optional<fs::path>& be
   }
 }
 
+/// Decodes `bytes` as `kind` into `file`. Throws DecodeError.
+void decode_as(LoadedFile& file, BinaryKind kind, const std::string& bytes) {
+  switch (kind) {
+    case BinaryKind::table:
+      file.table = decode_table(bytes);
+      break;
+    case BinaryKind::grid:
+      file.grid = decode_grid(bytes);
+      break;
+    case BinaryKind::profile:
+      file.profile = decode_profile(bytes);
+      break;
+  }
+  file.kind = kind;
+}
+
 void check_beside(const fs::path& path, const std::function<void()>& check) {
   try {
     check();
@@ -50,29 +67,53 @@ void check_beside(const fs::path& path, const std::function<void()>& check) {
 }  // namespace
 
 LoadedFile load_binary_file(const fs::path& path) {
-  const auto kind = kind_from_name(path);
-  if (!kind) {
-    throw ToolError(path.string() +
-                    ": not a name of a scenario's binary file (NAME_linea.dat for the profile, "
-                    "NAME_CODE.sim for the scenario table, NAME_CODE.dat for the grid)");
-  }
   LoadedFile file;
   file.path = path;
-  file.kind = *kind;
+  file.kind_by_name = kind_from_name(path);
   const std::string bytes = read_whole_file(path);
-  switch (*kind) {
+  // The kind the name stands for is tried first, so that a damaged file is reported as what its
+  // name says; then every other kind, so that a renamed file is read as what it holds.
+  std::vector<BinaryKind> order;
+  if (file.kind_by_name) {
+    order.push_back(*file.kind_by_name);
+  }
+  for (BinaryKind kind : {BinaryKind::table, BinaryKind::grid, BinaryKind::profile}) {
+    if (kind != file.kind_by_name) {
+      order.push_back(kind);
+    }
+  }
+  std::vector<std::string> reasons;
+  bool decoded = false;
+  for (BinaryKind kind : order) {
+    try {
+      decode_as(file, kind, bytes);
+      decoded = true;
+      break;
+    } catch (const DecodeError& error) {
+      reasons.push_back(error.what());
+    }
+  }
+  if (!decoded) {
+    if (file.kind_by_name) {
+      throw ToolError(path.string() + ": not a valid " + binary_kind_name(*file.kind_by_name) +
+                      ": " + reasons.front());
+    }
+    std::string message = path.string() + ": not a scenario's binary file by its content";
+    for (const std::string& reason : reasons) {
+      message += "; " + reason;
+    }
+    throw ToolError(message);
+  }
+  switch (file.kind) {
     case BinaryKind::table:
-      file.table = decode_named(path, *kind, bytes, decode_table);
       break;
     case BinaryKind::grid:
-      file.grid = decode_named(path, *kind, bytes, decode_grid);
       file.table_beside = read_table_beside(table_beside_grid(path), file.notes);
       if (file.table_beside) {
         check_beside(path, [&] { check_grid_against_table(*file.grid, *file.table_beside); });
       }
       break;
     case BinaryKind::profile:
-      file.profile = decode_named(path, *kind, bytes, decode_profile);
       file.table_beside = read_table_beside(table_beside_profile(path), file.notes);
       if (file.table_beside) {
         check_beside(path, [&] { check_profile_against_table(*file.profile, *file.table_beside); });
@@ -80,6 +121,18 @@ LoadedFile load_binary_file(const fs::path& path) {
       break;
   }
   return file;
+}
+
+std::string read_as_text(const LoadedFile& file) {
+  const std::string kind = binary_kind_name(file.kind);
+  if (!file.kind_by_name) {
+    return kind + " (recognised by its content; the name does not say)";
+  }
+  if (*file.kind_by_name != file.kind) {
+    return kind + " (recognised by its content; the name says " +
+           binary_kind_name(*file.kind_by_name) + ")";
+  }
+  return kind;
 }
 
 LoadedScenario load_scenario(const ScenarioPaths& paths) {

@@ -30,24 +30,28 @@ int dump(const DumpOptions& args, std::ostream& out, std::ostream& err) {
   if (args.csv && args.files.size() != 1) {
     throw UsageError("--csv takes one FILE");
   }
-  // Every file is read and checked before anything is printed: no partial dump.
+  // Every file is read and checked before anything is printed; the good ones are shown, the bad
+  // ones named (on standard error, and in the JSON document's "errors").
   std::vector<LoadedFile> files;
-  bool failed = false;
+  nlohmann::json errors = nlohmann::json::array();
   for (const std::string& name : args.files) {
     try {
       files.push_back(load_binary_file(name));
     } catch (const ToolError& error) {
       err << "scenario_tool dump: " << error.what() << '\n';
-      failed = true;
+      errors.push_back({{"file", name}, {"message", error.what()}});
     }
   }
-  if (failed) {
-    return 1;
-  }
   if (args.csv) {
-    dump_csv(out, files.front());
+    if (!files.empty()) {
+      if (files.front().kind_by_name != files.front().kind) {
+        err << "scenario_tool dump: " << files.front().path.string() << ": read as "
+            << read_as_text(files.front()) << '\n';
+      }
+      dump_csv(out, files.front());
+    }
   } else if (args.json) {
-    nlohmann::json document = {{"files", nlohmann::json::array()}};
+    nlohmann::json document = {{"files", nlohmann::json::array()}, {"errors", errors}};
     for (const LoadedFile& file : files) {
       document["files"].push_back(dump_json(file));
     }
@@ -60,7 +64,7 @@ int dump(const DumpOptions& args, std::ostream& out, std::ostream& err) {
       dump_text(out, files[i]);
     }
   }
-  return 0;
+  return errors.empty() ? 0 : 1;
 }
 
 }  // namespace
@@ -68,14 +72,22 @@ int dump(const DumpOptions& args, std::ostream& out, std::ostream& err) {
 CommandAction define_dump(CLI::App& app) {
   auto options = std::make_shared<DumpOptions>();
   app.footer(
+      "  scenario_tool dump FILE...\n"
+      "  scenario_tool dump --json FILE... > files.json\n"
+      "  scenario_tool dump --csv FILE > rows.csv\n"
       "Prints a scenario's binary files for a person: the profile file NAME_linea.dat, the\n"
-      "scenario-table file NAME_CODE.sim and the grid file NAME_CODE.dat. Each file is checked\n"
-      "by its content (and against the scenario-table file beside it, when there is one).");
+      "scenario-table file NAME_CODE.sim and the grid file NAME_CODE.dat. Each file is\n"
+      "recognised and checked by its content, whatever its name (and against the scenario-table\n"
+      "file beside it, when there is one); the output says which kind it was read as. With\n"
+      "several files the good ones are printed and the bad ones named; the exit status is then 1.");
   app.add_option("FILE", options->files, "the binary files to print");
   app.add_flag("--json", options->json,
-               "one JSON document with every member of every cell and slot (lossless)");
+               "one JSON document with every member of every cell and slot and every point of "
+               "the plan (lossless: the files can be written again from it), and an \"errors\" "
+               "list naming the files that could not be read");
   app.add_flag("--csv", options->csv,
-               "one row per cell, slot or metre with every member (one FILE only)");
+               "one row per cell, slot or metre of the one FILE, to standard output: every "
+               "member as stored, with its decoded value and unit beside it");
   return [options](std::ostream& out, std::ostream& err) { return dump(*options, out, err); };
 }
 

@@ -100,6 +100,7 @@ json dump_json(const LoadedFile& file) {
   j["kind"] = file.kind == BinaryKind::grid    ? "grid"
               : file.kind == BinaryKind::table ? "table"
                                                : "profile";
+  j["read_as"] = read_as_text(file);
   j["notes"] = file.notes;
   return j;
 }

@@ -113,6 +113,9 @@ void dump_profile(std::ostream& out, const LoadedFile& file) {
 }  // namespace
 
 void dump_text(std::ostream& out, const LoadedFile& file) {
+  if (file.kind_by_name != file.kind) {
+    out << file.path.filename().string() << ": read as " << read_as_text(file) << '\n';
+  }
   switch (file.kind) {
     case BinaryKind::grid:
       dump_grid(out, file);
