@@ -72,6 +72,7 @@ int dump(const DumpOptions& args, std::ostream& out, std::ostream& err) {
 CommandAction define_dump(CLI::App& app) {
   auto options = std::make_shared<DumpOptions>();
   app.footer(
+      "Examples:\n"
       "  scenario_tool dump FILE...\n"
       "  scenario_tool dump --json FILE... > files.json\n"
       "  scenario_tool dump --csv FILE > rows.csv\n"
@@ -79,15 +80,15 @@ CommandAction define_dump(CLI::App& app) {
       "scenario-table file NAME_CODE.sim and the grid file NAME_CODE.dat. Each file is\n"
       "recognised and checked by its content, whatever its name (and against the scenario-table\n"
       "file beside it, when there is one); the output says which kind it was read as. With\n"
-      "several files the good ones are printed and the bad ones named; the exit status is then 1.");
+      "several files the good ones are printed and the bad ones named; the exit status is then 1.\n"
+      "--json lists every member of every cell and slot and every point of the plan (the files\n"
+      "can be written again from it) and names the bad files under \"errors\". --csv writes to\n"
+      "standard output: every member as stored, with its decoded value and unit beside it.");
   app.add_option("FILE", options->files, "the binary files to print");
   app.add_flag("--json", options->json,
-               "one JSON document with every member of every cell and slot and every point of "
-               "the plan (lossless: the files can be written again from it), and an \"errors\" "
-               "list naming the files that could not be read");
+               "one JSON document: every member and point (lossless), and \"errors\"");
   app.add_flag("--csv", options->csv,
-               "one row per cell, slot or metre of the one FILE, to standard output: every "
-               "member as stored, with its decoded value and unit beside it");
+               "one row per cell, slot or metre of one FILE, with decoded values and units");
   return [options](std::ostream& out, std::ostream& err) { return dump(*options, out, err); };
 }
 
