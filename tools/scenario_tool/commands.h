@@ -25,6 +25,7 @@ struct Command {
 CommandAction define_compile(CLI::App& app);
 CommandAction define_dump(CLI::App& app);
 CommandAction define_plot(CLI::App& app);
+CommandAction define_view(CLI::App& app);
 
 /// Every command, in the order `scenario_tool --help` lists them. A new command is a folder of
 /// its own with its `define_...` function, declared above and listed here.
@@ -34,6 +35,7 @@ inline constexpr Command k_commands[] = {
      define_dump},
     {"plot", "draw a built scenario as SVG: the plan of the line and a chart along it",
      define_plot},
+    {"view", "write a built scenario as one HTML page to explore in a browser", define_view},
 };
 
 }  // namespace scenario::tool

@@ -1,0 +1,61 @@
+// Writes the two pages the browser test opens, each built from sources with the author's tool
+// and drawn with `scenario_tool view`: FOLDER/program.html for the program's own scenario and
+// FOLDER/line_1000000.html for a 1,000,000 m line from the benchmarks' generator.
+//   write_view_pages FOLDER
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "driver/build_driver.h"
+#include "model/build_state.h"
+#include "model/file_names.h"
+#include "platform/posix_file_system.h"
+#include "scenario_generator.h"
+#include "scenario_tool/tool.h"
+#include "writers/writers.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using scenario::tool::run;
+
+/// Compiles the sources in `sources` into `sources`/built and writes the page `page`.
+bool build_and_view(const fs::path& sources, const std::string& name, const std::string& code,
+                    const fs::path& page) {
+  const fs::path built = sources / "built";
+  const int compiled =
+      run({"compile", "--line", (sources / scenario::line_source_name(name)).string(), "--train",
+           (sources / scenario::train_source_name(name, code)).string(), "--out", built.string()});
+  return compiled == 0 && run({"view", "--dir", built.string(), "--out", page.string()}) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: write_view_pages FOLDER\n";
+    return 2;
+  }
+  const fs::path folder = argv[1];
+  auto& files = scenario::real_file_system();
+
+  const fs::path program = folder / "program";
+  fs::create_directories(program);
+  scenario::BuildState state;
+  state.scenario_name = scenario::k_scenario_name;
+  state.train_code = scenario::k_train_code;
+  const scenario::Workspace workspace{files, program};
+  scenario::dati_linea(state, workspace);
+  scenario::dati_treno(state, workspace);
+  if (!build_and_view(program, state.scenario_name, state.train_code, folder / "program.html")) {
+    return 1;
+  }
+
+  const fs::path line = folder / "line_1000000";
+  fs::create_directories(line);
+  const auto generated = scenario::bench::generate_sources(1000000);
+  files.replace_file(line / scenario::line_source_name("Lunga"), generated.line);
+  files.replace_file(line / scenario::train_source_name("Lunga", "LX 1"), generated.train);
+  return build_and_view(line, "Lunga", "LX 1", folder / "line_1000000.html") ? 0 : 1;
+}

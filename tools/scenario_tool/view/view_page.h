@@ -1,0 +1,13 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "platform/file_system.h"
+
+namespace scenario::tool {
+
+/// Writes the viewer page: the page's HTML with its style sheet, the decoded model (the document
+/// `dump --json` prints) and its script inline, so the one file opens from disk with no network.
+void write_view_page(const nlohmann::json& model, ByteOutput& page);
+
+}  // namespace scenario::tool
