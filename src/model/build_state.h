@@ -22,7 +22,10 @@ struct MountainRecord {
 /// Where things came from. Not part of the compiled scenario; only the author's tool reads it.
 struct BuildTrace {
   SourcePlace current;                   // the record being read now
+  std::int32_t current_column = 0;       // the column of its keyword field
   SourcePlace error_place;               // the record being read when the last code was set
+  std::int32_t error_column = 0;         // and the column of its keyword field
+  SourcePlace off_raster_place;          // the first progressive entry off the 50-metre raster
   std::vector<SourcePlace> cell_origin;  // per cell: the record that placed its item
   std::int64_t conflict_cell = -1;       // the occupied cell behind the last refusal (-1: none)
   std::string failure_detail;            // what went wrong when the failure path ran
@@ -48,6 +51,7 @@ struct BuildState {
 inline void record_error(BuildState& state, std::int32_t code) {
   state.build_error = code;
   state.trace.error_place = state.trace.current;
+  state.trace.error_column = state.trace.current_column;
 }
 
 /// Remembers that the record being read placed the item of cell `index` (inside the grid).

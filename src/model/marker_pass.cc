@@ -1,5 +1,7 @@
 #include "model/marker_pass.h"
 
+#include <string>
+
 namespace scenario {
 namespace {
 
@@ -25,6 +27,9 @@ class MarkerPass {
   void run() {
     for (std::int64_t c = 1; c <= upper_ - 2; ++c) {
       const TrackCell& cell = grid_.at(c);
+      if (cell.kind == k_kind_warning_board || cell.kind == k_kind_slowdown_start) {
+        serve(c);
+      }
       if (cell.kind == k_kind_warning_board) {
         look_back_from_board(c);
       } else if (cell.kind == k_kind_slowdown_start) {
@@ -52,11 +57,32 @@ class MarkerPass {
     state_.build_error_position = static_cast<std::int32_t>(cell * 50);
   }
 
+  /// Markers and codes from here on belong to the item in cell `item`: they remember the line
+  /// of the record that placed it, so that authors can find the slowdown or signal concerned.
+  void serve(std::int64_t item) {
+    const auto i = static_cast<std::size_t>(item);
+    const std::int32_t line =
+        i < state_.trace.cell_origin.size() ? state_.trace.cell_origin[i].line : 0;
+    state_.trace.current = SourcePlace{SourceKind::marker_pass, line};
+    state_.trace.current_column = 0;
+  }
+
   /// Lowers an existing speed marker to 180 at most.
   bool lower_marker(std::int64_t i) {
     TrackCell& cell = grid_.at(i);
     if (cell.kind != k_kind_speed_marker) {
       return false;
+    }
+    if (cell.value_a > k_marker_value) {
+      const auto index = static_cast<std::size_t>(i);
+      const SourcePlace origin =
+          index < state_.trace.cell_origin.size() ? state_.trace.cell_origin[index] : SourcePlace{};
+      state_.trace.diagnostics.push_back(Diagnostic{
+          Severity::warning, origin, 0, "marker-lowered",
+          "abbattimento: the speed marker's value " + std::to_string(cell.value_a) + " in cell " +
+              std::to_string(i) + " is lowered to 180 by the automatic marker " +
+              "pass, for the signal of line " + std::to_string(state_.trace.current.line) +
+              " of the train source before a slowdown's warning board"});
     }
     cell.value_a = minimo(k_marker_value, cell.value_a);
     return true;
@@ -73,6 +99,7 @@ class MarkerPass {
       if (grid_.at(a).kind != k_kind_signal) {
         continue;
       }
+      serve(a);
       if (free(a - 1)) {
         place(a - 1);
       } else if (free(a - 2)) {

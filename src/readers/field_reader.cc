@@ -44,15 +44,34 @@ void FieldReader::consume_separator() {
       ++pos_;
     }
     ++line_;
+    line_begin_ = pos_;
   } else if (c == '\n') {
     ++pos_;
     ++line_;
+    line_begin_ = pos_;
   }
+}
+
+std::string_view FieldReader::rest_of_line() const {
+  std::size_t end = pos_;
+  while (end < text_.size() && !is_line_end(text_[end])) {
+    ++end;
+  }
+  return text_.substr(pos_, end - pos_);
+}
+
+void FieldReader::finish_field(std::size_t begin, std::size_t end) {
+  last_ = FieldSpot{};
+  last_.line = field_line_;
+  last_.column = static_cast<std::int32_t>(begin - line_begin_) + 1;
+  last_.text = std::string(text_.substr(begin, end - begin));
+  last_.ended_at_comma = pos_ < text_.size() && text_[pos_] == ',';
 }
 
 void FieldReader::start_field(const char* what) {
   if (at_end()) {
-    throw ReadFailure(line_, std::string("the source ended where ") + what + " was expected");
+    throw ReadFailure(line_, column(),
+                      std::string("the source ended where ") + what + " was expected");
   }
   skip_blanks();
   field_line_ = line_;
@@ -68,9 +87,10 @@ std::string FieldReader::read_text() {
   while (end > begin && is_blank(text_[end - 1])) {
     --end;
   }
-  std::string field(text_.substr(begin, end - begin));
+  finish_field(begin, end);
+  record_fields_.push_back(last_);
   consume_separator();
-  return field;
+  return last_.text;
 }
 
 // A number is an optional sign, digits and an optional fraction after a point; a fraction is
@@ -84,10 +104,11 @@ std::int64_t FieldReader::read_number(std::int64_t min, std::int64_t max, const 
   }
   const std::string_view token = text_.substr(begin, pos_ - begin);
   skip_blanks();
+  finish_field(begin, begin + token.size());
   consume_separator();
 
   auto not_a_number = [&]() {
-    return ReadFailure(field_line_, "\"" + std::string(token) + "\" is not a number");
+    return ReadFailure(field_line_, last_.column, "\"" + std::string(token) + "\" is not a number");
   };
   std::size_t i = 0;
   bool negative = false;
@@ -108,6 +129,7 @@ std::int64_t FieldReader::read_number(std::int64_t min, std::int64_t max, const 
     ++i;
   }
   std::size_t digit_count = i - digits_begin;
+  bool had_fraction = false;
   if (i < token.size() && token[i] == '.') {
     ++i;
     const std::size_t fraction_begin = i;
@@ -116,6 +138,7 @@ std::int64_t FieldReader::read_number(std::int64_t min, std::int64_t max, const 
     }
     digit_count += i - fraction_begin;
     const std::string_view fraction = token.substr(fraction_begin, i - fraction_begin);
+    had_fraction = fraction.find_first_not_of('0') != std::string_view::npos;
     if (!fraction.empty() && fraction[0] >= '5') {
       const bool above_half =
           fraction[0] > '5' || fraction.substr(1).find_first_not_of('0') != std::string_view::npos;
@@ -129,7 +152,14 @@ std::int64_t FieldReader::read_number(std::int64_t min, std::int64_t max, const 
   }
   const std::int64_t value = negative ? -magnitude : magnitude;
   if (huge || value < min || value > max) {
-    throw ReadFailure(field_line_, "\"" + std::string(token) + "\" does not fit " + width);
+    throw ReadFailure(field_line_, last_.column,
+                      "\"" + std::string(token) + "\" does not fit " + width);
+  }
+  last_.had_fraction = had_fraction;
+  last_.value = value;
+  record_fields_.push_back(last_);
+  if (had_fraction && on_rounded_) {
+    on_rounded_(last_, record_fields_.size() - 1);
   }
   return value;
 }

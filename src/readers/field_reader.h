@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace scenario {
 
@@ -11,12 +13,26 @@ namespace scenario {
 /// The source reader turns it into its failure path.
 class ReadFailure : public std::runtime_error {
  public:
-  ReadFailure(std::int32_t line, const std::string& what) : std::runtime_error(what), line_(line) {}
+  ReadFailure(std::int32_t line, std::int32_t column, const std::string& what)
+      : std::runtime_error(what), line_(line), column_(column) {}
   /// The 1-based line where the field was to be read.
   std::int32_t line() const { return line_; }
+  /// The 1-based column where the field starts (or where it was to start).
+  std::int32_t column() const { return column_; }
 
  private:
   std::int32_t line_;
+  std::int32_t column_;
+};
+
+/// Where a field stood and how it was read, for findings about it.
+struct FieldSpot {
+  std::int32_t line = 0;
+  std::int32_t column = 0;      // 1-based, where the field starts after its leading blanks
+  std::string text;             // the field as written
+  bool had_fraction = false;    // a number with a decimal part, rounded to a whole number
+  std::int64_t value = 0;       // a number field's value after rounding
+  bool ended_at_comma = false;  // a comma, not a line end or the file's end, closed the field
 };
 
 /// Reads a text source field by field. Fields end at commas and line ends (CR LF, or a lone CR
@@ -36,6 +52,22 @@ class FieldReader {
   /// The next field as an 8-bit unsigned number.
   std::uint8_t read_byte();
 
+  /// Starts a new record's list of fields: `record_field(0)` is the next field read.
+  void begin_record() { record_fields_.clear(); }
+  /// The `index`th field read since `begin_record`, or nullptr when there is none.
+  const FieldSpot* record_field(std::size_t index) const {
+    return index < record_fields_.size() ? &record_fields_[index] : nullptr;
+  }
+  /// The last field read.
+  const FieldSpot& last_field() const { return last_; }
+  /// What is left of the current line, without its line end.
+  std::string_view rest_of_line() const;
+
+  /// Called with each number that had a decimal part and its index since `begin_record`.
+  void on_rounded(std::function<void(const FieldSpot&, std::size_t)> watcher) {
+    on_rounded_ = std::move(watcher);
+  }
+
   /// True once every character has been consumed.
   bool at_end() const { return pos_ >= text_.size(); }
 
@@ -43,18 +75,26 @@ class FieldReader {
   std::int32_t field_line() const { return field_line_; }
   /// The 1-based line of the next character to read.
   std::int32_t line() const { return line_; }
+  /// The 1-based column of the next character to read.
+  std::int32_t column() const { return static_cast<std::int32_t>(pos_ - line_begin_) + 1; }
 
  private:
   void skip_blanks();
   /// Consumes a comma or a whole line end, if one is next.
   void consume_separator();
   void start_field(const char* what);
+  /// Records the field that began at `begin` and ends at `end` (before its separator).
+  void finish_field(std::size_t begin, std::size_t end);
   std::int64_t read_number(std::int64_t min, std::int64_t max, const char* width);
 
   std::string_view text_;
   std::size_t pos_ = 0;
+  std::size_t line_begin_ = 0;
   std::int32_t line_ = 1;
   std::int32_t field_line_ = 1;
+  FieldSpot last_;
+  std::vector<FieldSpot> record_fields_;
+  std::function<void(const FieldSpot&, std::size_t)> on_rounded_;
 };
 
 /// True when `field` contains `word`, letter case ignored (ASCII letters).

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "model/rounding.h"
+#include "readers/keyword_check.h"
 #include "readers/line_source.h"
 #include "readers/progressive_ordina.h"
 
@@ -16,14 +17,33 @@ bool has_all(std::string_view field, std::string_view a, std::string_view b) {
   return contains_exact(field, a) && contains_exact(field, b);
 }
 
+bool has_all_any_case(std::string_view field, std::string_view a, std::string_view b) {
+  return contains_ignore_case(field, a) && contains_ignore_case(field, b);
+}
+
 /// The line length sizes the grid (about 7000 metres beyond the line's end) and the plan; a
 /// second length record starts both afresh.
 LineStep read_length(LineSource& source) {
   BuildState& state = source.state;
+  source.context.begin_record(source.reader, k_length_record);
   const std::int32_t length = source.reader.read_long();
   state.scenario_table[k_general_slot].num_2 = length;
   if (length > k_longest_line) {
     return stop_reading(source, 1);
+  }
+  if (length < 0) {
+    source.context.warn(source.reader, 0, "negative-length",
+                        "lunghezza percorso: length " + std::to_string(length) +
+                            " m is negative; a line length is at least 0");
+  }
+  // The grid and the plan reach 7000 m beyond the line's end: a line whose end lies further
+  // than that before metre 0 leaves neither.
+  if (std::int64_t{length} + 7000 < 0) {
+    const FieldSpot& spot = *source.reader.record_field(0);
+    throw ReadFailure(spot.line, spot.column,
+                      "lunghezza percorso: length " + std::to_string(length) +
+                          " m leaves no grid and no plan: they end 7000 m after the line's end, "
+                          "which would lie before metre 0");
   }
   create_grid(state, grid_upper_index(length));
   if (state.with_profile != 0) {
@@ -32,17 +52,53 @@ LineStep read_length(LineSource& source) {
   return LineStep::next;
 }
 
+/// The entries are checked against the 50-metre raster only once the train source is read
+/// (code 2): the first entry off the raster is remembered so that the code can name it.
 void read_progressive(LineSource& source, int slot) {
   ScenarioEntry& entry = source.state.scenario_table[static_cast<std::size_t>(slot)];
+  source.context.begin_record(source.reader, k_progressive_record);
   entry.num_1 = source.reader.read_long();
   entry.num_2 = source.reader.read_long();
   entry.num_3 = source.reader.read_long();
+  BuildTrace& trace = source.state.trace;
+  if ((!is_multiple_of(entry.num_1, 50) || !is_multiple_of(entry.num_2, 50)) &&
+      trace.off_raster_place.line == 0) {
+    trace.off_raster_place = trace.current;
+  }
+}
+
+/// A keyword whose letter case counts, written in another case, is not recognised: say so.
+bool check_letter_case(LineSource& source, std::string_view a, std::string_view b,
+                       std::string_view keyword) {
+  const std::string& field = source.state.current_field;
+  if (has_all(field, a, b) || !has_all_any_case(field, a, b)) {
+    return false;
+  }
+  source.context.warn_at_keyword("keyword-case",
+                                 "\"" + field +
+                                     "\" is not recognised: this keyword counts letter case and "
+                                     "must be written in lower case (\"" +
+                                     std::string(keyword) + "\"); its values are passed over");
+  quiet_rest_of_line(source.context);
+  return true;
+}
+
+/// The case-sensitive general records, for the letter-case check.
+bool any_letter_case_slip(LineSource& source) {
+  return check_letter_case(source, "progressiva", "tre", "progressiva chilometrica tre") ||
+         check_letter_case(source, "progressiva", "due", "progressiva chilometrica due") ||
+         check_letter_case(source, "progressiva", "uno", "progressiva chilometrica uno") ||
+         check_letter_case(source, "sfondo", "uno", "sfondo uno") ||
+         check_letter_case(source, "sfondo", "due", "sfondo due") ||
+         check_letter_case(source, "sfondo", "tre", "sfondo tre") ||
+         check_letter_case(source, "ripetizione", "segnali", "ripetizione segnali 4 codici");
 }
 
 /// Signal repetition: its stretch must lie on the 50-metre raster; the number of codes comes from
 /// the keyword ("ripetizione segnali 4 codici"), and no stretch means no codes.
 LineStep read_signal_repetition(LineSource& source) {
   ScenarioEntry& entry = source.state.scenario_table[k_train_identity_slot];
+  source.context.begin_record(source.reader, k_repetition_record);
   entry.num_1 = source.reader.read_long();
   entry.num_2 = source.reader.read_long();
   if (!is_multiple_of(entry.num_1, 50)) {
@@ -65,13 +121,29 @@ LineStep read_signal_repetition(LineSource& source) {
   return LineStep::next;
 }
 
+/// The field that closes the section: not a dash field, and bracketed ("[curve]").
+bool closes_section(std::string_view field) {
+  const std::size_t first = field.find_first_not_of(' ');
+  const std::string_view trimmed =
+      first == std::string_view::npos ? std::string_view{} : field.substr(first);
+  return !trimmed.starts_with('-') && contains_exact(trimmed, "[") && contains_exact(trimmed, "]");
+}
+
 /// Tries every general record on the keyword field, in a fixed order; the tests are not
 /// exclusive. Only the length is recognised whatever its letter case.
 LineStep apply_general_records(LineSource& source) {
   BuildState& state = source.state;
   const std::string& field = state.current_field;
   ScenarioEntry& backgrounds = state.scenario_table[k_line_identity_slot];
-  if (contains_ignore_case(field, "lunghezza") && contains_ignore_case(field, "percorso")) {
+  const bool known = has_all_any_case(field, "lunghezza", "percorso") ||
+                     has_all(field, "progressiva", "tre") || has_all(field, "progressiva", "due") ||
+                     has_all(field, "progressiva", "uno") || has_all(field, "sfondo", "uno") ||
+                     has_all(field, "sfondo", "due") || has_all(field, "sfondo", "tre") ||
+                     has_all(field, "ripetizione", "segnali");
+  if (!known && !any_letter_case_slip(source) && !closes_section(field)) {
+    check_unknown_keyword(source.context, line_general_keywords());
+  }
+  if (has_all_any_case(field, "lunghezza", "percorso")) {
     if (read_length(source) == LineStep::stop) {
       return LineStep::stop;
     }
@@ -88,12 +160,15 @@ LineStep apply_general_records(LineSource& source) {
   }
   // The second and third backgrounds cross over: "due" goes to num_3, "tre" to num_2.
   if (has_all(field, "sfondo", "uno")) {
+    source.context.begin_record(source.reader, k_background_record);
     backgrounds.num_1 = source.reader.read_long();
   }
   if (has_all(field, "sfondo", "due")) {
+    source.context.begin_record(source.reader, k_background_record);
     backgrounds.num_3 = source.reader.read_long();
   }
   if (has_all(field, "sfondo", "tre")) {
+    source.context.begin_record(source.reader, k_background_record);
     backgrounds.num_2 = source.reader.read_long();
   }
   if (has_all(field, "ripetizione", "segnali")) {
@@ -102,25 +177,27 @@ LineStep apply_general_records(LineSource& source) {
   return LineStep::next;
 }
 
-/// The field that closes the section: not a dash field, and bracketed ("[curve]").
-bool closes_section(std::string_view field) {
-  const std::size_t first = field.find_first_not_of(' ');
-  const std::string_view trimmed =
-      first == std::string_view::npos ? std::string_view{} : field.substr(first);
-  return !trimmed.starts_with('-') && contains_exact(trimmed, "[") && contains_exact(trimmed, "]");
-}
-
 }  // namespace
 
 LineStep read_general_section(LineSource& source) {
   FieldReader& reader = source.reader;
+  const SourcePlace header = source.state.trace.current;
+  const std::int32_t header_column = source.state.trace.current_column;
+  auto unclosed = [&]() {
+    source.state.trace.diagnostics.push_back(Diagnostic{
+        Severity::warning, header, header_column, "general-section-unclosed",
+        "the general section opened by \"[generale]\" is never closed by a field in square "
+        "brackets (such as \"[curve]\"): every later record was read as a general record and "
+        "ignored"});
+    return LineStep::next;
+  };
   for (;;) {
     if (reader.at_end()) {
-      return LineStep::next;
+      return unclosed();
     }
     source.read_keyword();
     if (reader.at_end()) {
-      return LineStep::next;  // the file's last field is not examined
+      return unclosed();  // the file's last field is not examined
     }
     // Up to ten fields with a minus sign in a row are passed over, with no end test between
     // them: a run that reaches the end of the file reads past it (failure path).

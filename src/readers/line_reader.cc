@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <string>
 
+#include "readers/keyword_check.h"
 #include "readers/line_source.h"
 #include "readers/reader_context.h"
 
@@ -26,6 +27,15 @@ bool find_general_section(LineSource& source) {
 /// exclusive.
 LineStep apply_records(LineSource& source) {
   const std::string& field = source.state.current_field;
+  const bool known =
+      contains_ignore_case(field, "pendenza") || contains_ignore_case(field, "curva") ||
+      contains_ignore_case(field, "montagna") || contains_ignore_case(field, "indicatori_v") ||
+      (contains_ignore_case(field, "indicat") && contains_ignore_case(field, "cartello"));
+  if (!known) {
+    check_unknown_keyword(source.context, line_record_keywords());
+  } else if (contains_ignore_case(field, "curva") && source.state.with_profile == 0) {
+    quiet_rest_of_line(source.context);  // without a plan, a curve's values are passed over
+  }
   LineStep step = LineStep::next;
   if (contains_ignore_case(field, "pendenza")) {
     step = read_gradient(source);
@@ -90,6 +100,8 @@ LinePhaseEnd read_line_source(ReaderContext& context) {
     record_error(context.state, 101);
     return LinePhaseEnd::stop;
   }
+  context.state.trace.current = SourcePlace{SourceKind::line_source, 1};
+  context.state.trace.current_column = 1;
   LineSource source(context, path, files.read_file(path));
   if (!find_general_section(source)) {
     stop_reading(source, 102);

@@ -4,7 +4,9 @@
 
 #include "model/rounding.h"
 #include "model/store_operations.h"
+#include "readers/keyword_check.h"
 #include "readers/line_source.h"
+#include "readers/value_checks.h"
 
 namespace scenario {
 
@@ -74,11 +76,22 @@ bool cell_in_grid(LineSource& source, std::int64_t cell, std::int32_t position) 
 /// previous one. At least one cell is written whenever that cell is above 0.
 LineStep read_gradient(LineSource& source) {
   ReaderContext& context = source.context;
+  context.begin_record(source.reader, k_gradient_record);
   const std::int32_t position = source.reader.read_long();
   const std::int32_t gradient = source.reader.read_long();
   if (!passes_position_check(source, position)) {
     return LineStep::end_of_line;
   }
+  if (gradient < -100 || gradient > 155) {
+    const std::uint8_t stored = low8(std::int64_t{gradient} + 100);
+    context.warn(source.reader, 1, "gradient-range",
+                 "pendenza: gradient " + std::to_string(gradient) +
+                     " is outside -100 to 155; the cells store gradient + 100 in one byte, " +
+                     std::to_string(stored) + ", which reads back as a gradient of " +
+                     std::to_string(stored - 100));
+  }
+  check_rising(context, source.reader, context.last_gradient_position, position, "gradient-order",
+               "gradients");
   const std::int64_t cell = stretch_cell(position);
   if (cell > 0) {
     do {
@@ -94,6 +107,7 @@ LineStep read_gradient(LineSource& source) {
 LineStep read_curve(LineSource& source) {
   ReaderContext& context = source.context;
   LineProfile& profile = source.state.line_profile;
+  context.begin_record(source.reader, k_curve_record);
   const std::int32_t start = source.reader.read_long();
   const std::int32_t length = source.reader.read_long();
   if (!passes_position_check(source, start)) {
@@ -101,6 +115,23 @@ LineStep read_curve(LineSource& source) {
   }
   const double w = curvature_factor(source.state.current_field);
   const std::int64_t end = std::int64_t{start} + length;
+  check_curve_keyword(context, source.state.current_field);
+  if (length < 0) {
+    context.warn(source.reader, 1, "negative-length",
+                 "curva: length " + std::to_string(length) +
+                     " m is negative; the curve bends nothing (a length is at least 0)");
+  } else if (w != 0.0 && context.profile_metre > std::int64_t{start} + 1) {
+    const std::int64_t from = context.profile_metre;
+    context.warn(source.reader, 0, "curve-order",
+                 "curva: start " + std::to_string(start) +
+                     " m lies before the end of the previous curve or of the plan computed so "
+                     "far (metre " +
+                     std::to_string(from - 1) +
+                     "): curves must come in rising position without overlapping; " +
+                     (from > end ? std::string("this curve bends nothing")
+                                 : "only metres " + std::to_string(from) + " to " +
+                                       std::to_string(end) + " are bent"));
+  }
   // A curve without a class, or one that would bend the plan beyond its last metre, is refused.
   if (w == 0.0 || end > profile.last_metre()) {
     return stop_reading(source, 103);
@@ -121,18 +152,21 @@ LineStep read_curve(LineSource& source) {
 }
 
 LineStep read_mountain(LineSource& source) {
+  source.context.begin_record(source.reader, k_mountain_record);
   const std::int32_t inizio = source.reader.read_long();
   const std::int32_t fine = source.reader.read_long();
   std::int32_t tipo = source.reader.read_long();
   if (!passes_position_check(source, inizio)) {
     return LineStep::end_of_line;
   }
+  check_mountain(source.context, source.reader, inizio, fine, tipo);
   memo_montagna(source.state, inizio, fine, tipo);
   return after_store(source, inizio);
 }
 
 LineStep read_speed_board(LineSource& source) {
   FieldReader& reader = source.reader;
+  source.context.begin_record(reader, k_speed_board_record);
   const std::int32_t posizione = reader.read_long();
   const std::int32_t vas = reader.read_long();
   const std::int32_t vbs = reader.read_long();
@@ -146,6 +180,7 @@ LineStep read_speed_board(LineSource& source) {
       !cell_in_grid(source, point_item_cell(posizione), posizione)) {
     return LineStep::end_of_line;
   }
+  check_speed_board(source.context, reader, {vas, vbs, vcs, strisces, vad, vbd, vcd, strisced});
   memo_indicatori_v_max(source.state, posizione, vas, vbs, vcs, strisces, vad, vbd, vcd, strisced);
   return after_store(source, posizione);
 }
@@ -155,8 +190,10 @@ LineStep read_speed_board(LineSource& source) {
 LineStep read_location_board(LineSource& source) {
   BuildState& state = source.state;
   ReaderContext& context = source.context;
+  context.begin_record(source.reader, k_location_board_record);
   const std::int32_t position = source.reader.read_long();
   state.current_field = source.reader.read_text();
+  check_text_cut(context, source.reader, 1);
   const std::int64_t index = point_item_cell(position);
   if (!passes_position_check(source, position) || !cell_in_grid(source, index, position)) {
     return LineStep::end_of_line;

@@ -17,7 +17,9 @@ struct LineSource {
         state(reader_context.state),
         path(std::move(source_path)),
         text(std::move(source_text)),
-        reader(text) {}
+        reader(text) {
+    context.watch(reader);
+  }
   LineSource(const LineSource&) = delete;
   LineSource& operator=(const LineSource&) = delete;
 

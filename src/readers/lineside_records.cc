@@ -1,6 +1,7 @@
 #include "model/rounding.h"
 #include "model/store_operations.h"
 #include "readers/train_phase.h"
+#include "readers/value_checks.h"
 
 namespace scenario {
 namespace {
@@ -22,6 +23,7 @@ RecordEnd after_store(TrainReading& reading, std::int32_t position) {
 
 RecordEnd read_signal(TrainReading& reading) {
   FieldReader& reader = reading.reader;
+  reading.context.begin_record(reader, k_signal_record);
   const std::int32_t posizione = reader.read_long();
   const std::int32_t sx = reader.read_long();
   const std::int32_t s1 = reader.read_long();
@@ -38,12 +40,14 @@ RecordEnd read_signal(TrainReading& reading) {
       outside_grid(reading, point_item_cell(posizione))) {
     return stop_at_grid_end(reading, posizione);
   }
+  check_signal(reading.context, reader, {posizione, sx, s1, s2, s3, rapp, dx, d1, d2, d3, tempo});
   memo_segnale(reading.state(), posizione, sx, s1, s2, s3, rapp, dx, d1, d2, d3, tempo);
   return after_store(reading, posizione);
 }
 
 RecordEnd read_slowdown(TrainReading& reading) {
   FieldReader& reader = reading.reader;
+  reading.context.begin_record(reader, k_slowdown_record);
   const std::int32_t x = reader.read_long();
   const std::int32_t v = reader.read_long();
   const std::int32_t l = reader.read_long();
@@ -52,6 +56,7 @@ RecordEnd read_slowdown(TrainReading& reading) {
   const std::int32_t d_v = reader.read_long();
   // The start and the end must both fall on the grid; the warning board and its approach cells
   // lie between 0 and the start whenever there is a board (start beyond 1500 m).
+  check_slowdown(reading.context, reader, {x, v, l, f_tt, f_ta, d_v});
   if (beyond_grid_end(reading, x, 100) || outside_grid(reading, point_item_cell(x)) ||
       outside_grid(reading, point_item_cell(static_cast<std::int64_t>(x) + l))) {
     return stop_at_grid_end(reading, x);
@@ -62,8 +67,10 @@ RecordEnd read_slowdown(TrainReading& reading) {
 
 // A marker point takes cell round(p / 50), with no +1 unlike the items of the store operations.
 RecordEnd read_marker_point(TrainReading& reading) {
+  reading.context.begin_record(reading.reader, k_marker_point_record);
   const std::int32_t position = reading.reader.read_long();
   const std::int32_t value = reading.reader.read_long();
+  check_marker_point(reading.context, reading.reader, value);
   const std::int64_t cell_index = stretch_cell(position);
   if (beyond_grid_end(reading, position, 100) || outside_grid(reading, cell_index)) {
     return stop_at_grid_end(reading, position);

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "model/build_state.h"
 #include "platform/workspace.h"
 #include "readers/field_reader.h"
+#include "readers/record_shapes.h"
 
 namespace scenario {
 
@@ -27,14 +30,40 @@ struct ReaderContext {
   std::int32_t current_adhesion = 0;
   std::int32_t station_slot = 1;
 
+  // Findings: where the keyword field stood, the record being read, the last positions of the
+  // records that must come in rising position, and a line whose further fields need no word
+  // (its record was already found wrong).
+  const RecordShape* record = nullptr;
+  std::optional<std::int32_t> last_gradient_position{};
+  std::optional<std::int32_t> last_speed_position{};
+  std::optional<std::int32_t> last_adhesion_position{};
+  SourcePlace quiet_line{};
+
   std::string line_source_path() const;
   std::string train_source_path() const;
 
-  /// Reads the keyword field of a record into `current_field` and remembers its line.
+  /// Reads the keyword field of a record into `current_field` and remembers its place.
   void read_keyword(FieldReader& reader, SourceKind source) {
     state.current_field = reader.read_text();
     state.trace.current = SourcePlace{source, reader.field_line()};
+    state.trace.current_column = reader.last_field().column;
   }
+
+  /// A record's values follow: findings about them name `shape`'s record and values.
+  void begin_record(FieldReader& reader, const RecordShape& shape) {
+    reader.begin_record();
+    record = &shape;
+  }
+  /// Reports every number with a decimal part that `reader` rounds.
+  void watch(FieldReader& reader);
+
+  /// A warning at value `field` (0 = the first value) of the record being read.
+  void warn(const FieldReader& reader, std::size_t field, std::string_view code,
+            const std::string& message);
+  /// A warning at the record's keyword field.
+  void warn_at_keyword(std::string_view code, const std::string& message);
+  /// "pendenza: gradient", the record and the name of its value `field`.
+  std::string value_name(std::size_t field) const;
 };
 
 /// How the line phase ended.

@@ -19,7 +19,8 @@ namespace {
 
 /// The failure path: every file is already closed (sources are read whole), so delete the
 /// sources that still exist and record code 25; `build_error_position` keeps its value.
-void take_failure_path(ReaderContext& context, const std::string& detail) {
+void take_failure_path(ReaderContext& context, const std::string& detail,
+                       const ReadFailure* failure = nullptr) {
   FileSystem& files = context.workspace.files;
   for (const std::string& path : {context.line_source_path(), context.train_source_path()}) {
     try {
@@ -32,6 +33,11 @@ void take_failure_path(ReaderContext& context, const std::string& detail) {
   }
   record_error(context.state, 25);
   context.state.trace.failure_detail = detail;
+  // A field that could not be read is the place to look, rather than its record's keyword.
+  if (failure != nullptr) {
+    context.state.trace.error_place.line = failure->line();
+    context.state.trace.error_column = failure->column();
+  }
 }
 
 }  // namespace
@@ -45,7 +51,7 @@ void memorizza_dati(BuildState& state, const Workspace& workspace) {
       read_train_source(context);
     }
   } catch (const ReadFailure& failure) {
-    take_failure_path(context, "line " + std::to_string(failure.line()) + ": " + failure.what());
+    take_failure_path(context, failure.what(), &failure);
   } catch (const std::exception& failure) {
     take_failure_path(context, failure.what());
   }

@@ -2,8 +2,10 @@
 #include <string>
 
 #include "model/model_error.h"
+#include "model/origin_note.h"
 #include "model/rounding.h"
 #include "readers/train_phase.h"
+#include "readers/value_checks.h"
 
 namespace scenario {
 namespace {
@@ -57,7 +59,42 @@ void set_extent(ScenarioEntry& entry, std::int64_t position, std::int64_t length
   }
 }
 
-void read_record_values(FieldReader& reader, ScenarioEntry& entry) {
+/// A station time beyond the 32-bit range wraps around: say what is stored.
+void check_time(ReaderContext& context, const FieldReader& reader, std::int32_t hours,
+                std::int32_t minutes, std::int32_t seconds) {
+  const std::int64_t total = std::int64_t{hours} * 3600 + std::int64_t{minutes} * 60 + seconds;
+  if (total < std::numeric_limits<std::int32_t>::min() ||
+      total > std::numeric_limits<std::int32_t>::max()) {
+    context.warn(reader, 13, "station-time-range",
+                 "stazione: the time " + std::to_string(hours) + ":" + std::to_string(minutes) +
+                     ":" + std::to_string(seconds) + " is " + std::to_string(total) +
+                     " seconds after midnight, beyond the 32-bit range; it is stored wrapped "
+                     "around, as " +
+                     std::to_string(seconds_after_midnight(hours, minutes, seconds)));
+  }
+}
+
+/// `byte_3` and `byte_4` set to 0 by the reader, where the record gave another value.
+void check_cleared_values(ReaderContext& context, const FieldReader& reader,
+                          const ScenarioEntry& entry, std::uint8_t byte_3, std::uint8_t byte_4,
+                          std::int32_t length, bool first) {
+  auto cleared = [&](std::size_t field, std::uint8_t given, std::uint8_t kept,
+                     const std::string& why) {
+    if (given != 0 && kept == 0) {
+      context.warn(reader, field, "station-value-cleared",
+                   context.value_name(field) + " " + std::to_string(given) + " is set to 0 " + why);
+    }
+  };
+  const std::string type = std::to_string(entry.flag_a);
+  cleared(5, byte_3, entry.byte_3,
+          first ? std::string("for the first station")
+                : "for a station of type " + type + " (types 5 to 8 keep no byte_3)");
+  cleared(4, byte_4, entry.byte_4,
+          first ? std::string("for the first station")
+                : "for a station shorter than 600 m (length " + std::to_string(length) + " m)");
+}
+
+void read_record_values(ReaderContext& context, FieldReader& reader, ScenarioEntry& entry) {
   entry.flag_b = reader.read_byte();
   entry.byte_4 = reader.read_byte();
   entry.byte_3 = reader.read_byte();
@@ -72,8 +109,10 @@ void read_record_values(FieldReader& reader, ScenarioEntry& entry) {
   const std::int32_t minutes = reader.read_long();
   const std::int32_t seconds = reader.read_long();
   entry.num_4 = seconds_after_midnight(hours, minutes, seconds);
+  check_time(context, reader, hours, minutes, seconds);
   // The name runs to the next comma or line end; a dash in it is part of the name.
   entry.text = reader.read_text();
+  check_text_cut(context, reader, 16);
 }
 
 }  // namespace
@@ -84,6 +123,7 @@ RecordEnd read_station(TrainReading& reading) {
   FieldReader& reader = reading.reader;
   const std::int32_t slot = context.station_slot;
   ScenarioEntry& entry = state.scenario_table.at(static_cast<std::size_t>(slot));
+  context.begin_record(reader, k_station_record);
 
   const std::int32_t position = reader.read_long();
   entry.num_3 = position;
@@ -98,7 +138,14 @@ RecordEnd read_station(TrainReading& reading) {
   if (!is_multiple_of(length, 100)) {
     return leave_reading(reading, 9, position);
   }
-  read_record_values(reader, entry);
+  if (length < 0) {
+    context.warn(reader, 2, "negative-length",
+                 "stazione: length " + std::to_string(length) +
+                     " m is negative; the station's extent then ends before it starts");
+  }
+  read_record_values(context, reader, entry);
+  const std::uint8_t given_byte_3 = entry.byte_3;
+  const std::uint8_t given_byte_4 = entry.byte_4;
 
   set_extent(entry, position, length);
   if (length < 600) {
@@ -108,6 +155,9 @@ RecordEnd read_station(TrainReading& reading) {
     entry.byte_3 = 0;
     entry.byte_4 = 0;
   }
+
+  check_cleared_values(context, reader, entry, given_byte_3, given_byte_4, length,
+                       slot == k_first_station_slot);
 
   const std::uint8_t type = entry.flag_a;
   if (type < k_first_unmarked_type) {
@@ -128,6 +178,14 @@ RecordEnd read_station(TrainReading& reading) {
     }
     // Written whatever the cell held.
     TrackCell& marker = state.track_grid.at(marker_cell);
+    if (!is_free(marker)) {
+      context.warn(reader, 0, "station-marker-overwrites",
+                   "stazione: its marker goes into cell " + std::to_string(marker_cell) +
+                       " (the last cell of the extent), which holds " +
+                       cell_item_note(state, marker_cell) +
+                       "; a station marker is written whatever the cell holds, so that item "
+                       "is lost");
+    }
     marker.kind = k_kind_station_marker;
     marker.value_a = low16(slot);
     record_origin(state, marker_cell);

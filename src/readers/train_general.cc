@@ -3,6 +3,7 @@
 #include "model/model_error.h"
 #include "model/rounding.h"
 #include "readers/train_phase.h"
+#include "readers/value_checks.h"
 
 namespace scenario {
 namespace {
@@ -41,16 +42,19 @@ void write_adhesion(TrainReading& reading) {
 }  // namespace
 
 RecordEnd read_braked_mass(TrainReading& reading) {
+  reading.context.begin_record(reading.reader, k_braked_mass_record);
   reading.state().scenario_table[k_general].num_1 = reading.reader.read_long();
   return RecordEnd::go_on;
 }
 
 RecordEnd read_car_count(TrainReading& reading) {
+  reading.context.begin_record(reading.reader, k_car_count_record);
   reading.state().scenario_table[k_general].num_3 = reading.reader.read_long();
   return RecordEnd::go_on;
 }
 
 RecordEnd read_clock(TrainReading& reading) {
+  reading.context.begin_record(reading.reader, k_clock_record);
   ScenarioEntry& entry = reading.state().scenario_table[k_train_identity];
   entry.word_3 = reading.reader.read_integer();
   entry.word_4 = reading.reader.read_integer();
@@ -59,6 +63,7 @@ RecordEnd read_clock(TrainReading& reading) {
 }
 
 RecordEnd read_sand(TrainReading& reading) {
+  reading.context.begin_record(reading.reader, k_sand_record);
   reading.state().scenario_table[k_train_identity].word_1 = reading.reader.read_integer();
   return RecordEnd::go_on;
 }
@@ -66,12 +71,16 @@ RecordEnd read_sand(TrainReading& reading) {
 // A point (p, v) sets the limit from cell round(p / 50) on. The cells before it get the limit in
 // force until now; the point's own limit reaches its cells with the next point or the end.
 RecordEnd read_speed_point(TrainReading& reading) {
+  ReaderContext& context = reading.context;
+  context.begin_record(reading.reader, k_speed_point_record);
   const std::int32_t position = reading.reader.read_long();
   const std::int32_t speed = reading.reader.read_long();
   if (beyond_grid_end(reading, position, 100)) {
     return stop_at_grid_end(reading, position);
   }
-  ReaderContext& context = reading.context;
+  check_speed_limit(context, reading.reader, speed);
+  check_rising(context, reading.reader, context.last_speed_position, position, "speed-limit-order",
+               "speed limits");
   const std::int64_t first_cell = stretch_cell(position);
   if (first_cell > 0) {
     // At least one cell is written, even when the fill has already passed the point's cell.
@@ -87,12 +96,16 @@ RecordEnd read_speed_point(TrainReading& reading) {
 }
 
 RecordEnd read_adhesion_point(TrainReading& reading) {
+  ReaderContext& context = reading.context;
+  context.begin_record(reading.reader, k_adhesion_point_record);
   const std::int32_t position = reading.reader.read_long();
   const std::int32_t adhesion = reading.reader.read_long();
   if (beyond_grid_end(reading, position, 100)) {
     return stop_at_grid_end(reading, position);
   }
-  ReaderContext& context = reading.context;
+  check_adhesion(context, reading.reader, adhesion);
+  check_rising(context, reading.reader, context.last_adhesion_position, position, "adhesion-order",
+               "adhesion values");
   const std::int64_t first_cell = stretch_cell(position);
   if (first_cell > 0) {
     do {

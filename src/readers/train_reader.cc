@@ -1,6 +1,7 @@
 #include <string>
 
 #include "model/rounding.h"
+#include "readers/keyword_check.h"
 #include "readers/reader_context.h"
 #include "readers/train_phase.h"
 
@@ -67,6 +68,14 @@ RecordEnd dispatch(TrainReading& reading, const std::string& field) {
       {"abbattimento", nullptr, read_marker_point},
       {"stazione", nullptr, read_station},
   };
+  bool known = false;
+  for (const Keyword& keyword : k_keywords) {
+    known = known || (contains_ignore_case(field, keyword.word) &&
+                      (keyword.also == nullptr || contains_ignore_case(field, keyword.also)));
+  }
+  if (!known) {
+    check_unknown_keyword(reading.context, train_record_keywords());
+  }
   for (const Keyword& keyword : k_keywords) {
     if (contains_ignore_case(field, keyword.word) &&
         (keyword.also == nullptr || contains_ignore_case(field, keyword.also))) {
@@ -131,15 +140,26 @@ void run_end_sequence(TrainReading& reading) {
 
 void read_train_source(ReaderContext& context) {
   // No existence test: a missing train source is a failure like any other.
+  // From here on a failure belongs to the train source, even one on its first field.
+  context.state.trace.current = SourcePlace{SourceKind::train_source, 1};
+  context.state.trace.current_column = 1;
   const std::string content = context.workspace.files.read_file(context.train_source_path());
   FieldReader reader(content);
+  context.watch(reader);
   TrainReading reading{context, reader, context.state.track_grid.upper()};
 
   // Everything up to and including "[generale]" is passed over; a header that is the last field
   // counts as missing, and the reading loop then ends at once.
   for (;;) {
     context.read_keyword(reader, SourceKind::train_source);
-    if (reader.at_end() || contains_ignore_case(context.state.current_field, "[generale]")) {
+    if (reader.at_end()) {
+      context.state.trace.diagnostics.push_back(Diagnostic{
+          Severity::warning, SourcePlace{SourceKind::train_source, 1}, 1, "no-general-section",
+          "the train source has no field \"[generale]\" followed by records: nothing of it is "
+          "read (no stations, signals, slowdowns or speed limits; the train's values stay 0)"});
+      break;
+    }
+    if (contains_ignore_case(context.state.current_field, "[generale]")) {
       break;
     }
   }

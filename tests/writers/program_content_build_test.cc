@@ -85,6 +85,14 @@ TEST_F(ProgramContentBuildTest, CompilesWithoutCodeAndLeavesTheSixFiles) {
   EXPECT_EQ(size_of(table_file_name(s, t)), 2958u + texts);
 }
 
+// The program's own sources are written as an author should write them: not one finding.
+TEST_F(ProgramContentBuildTest, OwnSourcesGiveNoDiagnostic) {
+  for (const Diagnostic& d : state.trace.diagnostics) {
+    ADD_FAILURE() << "line " << d.place.line << ":" << d.column << ": " << d.message << " ["
+                  << d.code << "]";
+  }
+}
+
 TEST_F(ProgramContentBuildTest, ModelHoldsTheLineTheTrainAndTheStamps) {
   ASSERT_TRUE(state.track_grid.exists());
   EXPECT_EQ(state.track_grid.upper(), 4960);

@@ -1,0 +1,48 @@
+#include <string>
+
+#include "readers/reader_context.h"
+
+namespace scenario {
+
+void ReaderContext::watch(FieldReader& reader) {
+  reader.on_rounded([this, &reader](const FieldSpot& spot, std::size_t index) {
+    warn(reader, index, "decimal-number",
+         value_name(index) + " \"" + spot.text + "\" has a decimal part where a whole number is " +
+             "expected; it is taken as " + std::to_string(spot.value));
+  });
+}
+
+void ReaderContext::warn(const FieldReader& reader, std::size_t field, std::string_view code,
+                         const std::string& message) {
+  const FieldSpot* spot = reader.record_field(field);
+  Diagnostic diagnostic;
+  diagnostic.severity = Severity::warning;
+  diagnostic.place = state.trace.current;
+  diagnostic.column = state.trace.current_column;
+  if (spot != nullptr) {
+    diagnostic.place.line = spot->line;
+    diagnostic.column = spot->column;
+  }
+  diagnostic.code = std::string(code);
+  diagnostic.message = message;
+  state.trace.diagnostics.push_back(std::move(diagnostic));
+}
+
+void ReaderContext::warn_at_keyword(std::string_view code, const std::string& message) {
+  state.trace.diagnostics.push_back(Diagnostic{Severity::warning, state.trace.current,
+                                               state.trace.current_column, std::string(code),
+                                               message});
+}
+
+std::string ReaderContext::value_name(std::size_t field) const {
+  if (record == nullptr) {
+    return "value " + std::to_string(field + 1);
+  }
+  std::string name(record->name);
+  name += ": ";
+  name += field < record->fields.size() ? std::string(record->fields[field])
+                                        : "value " + std::to_string(field + 1);
+  return name;
+}
+
+}  // namespace scenario
