@@ -127,17 +127,45 @@ class DescriptorOutput final : public ByteOutput {
 
 }  // namespace
 
+namespace {
+
+/// Opens a new, empty temporary file for writing. A stale temporary left by a killed run (a
+/// file, a symbolic link or a FIFO, perhaps planted) is removed without following it, and the
+/// new one is created exclusively and without following links, so nothing outside the folder is
+/// ever opened and open() never waits on a FIFO. A directory in the way is never removed.
+int open_fresh_temporary(const std::filesystem::path& temp, const std::filesystem::path& path) {
+  struct stat info {};
+  if (::lstat(temp.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) {
+      throw FileError(path, "a directory is in the way of the temporary file " + temp.string() +
+                                " (remove it)");
+    }
+    if (::unlink(temp.c_str()) != 0) {
+      throw FileError(path, "cannot remove the stale temporary file " + temp.string() + ": " +
+                                system_reason(errno));
+    }
+  }
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    // A failed exclusive open creates nothing, so there is nothing to clean up.
+    throw FileError(path, system_reason(errno));
+  }
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    throw FileError(path, "the temporary file " + temp.string() + " is not a regular file");
+  }
+  return fd;
+}
+
+}  // namespace
+
 void PosixFileSystem::replace_file_with(const std::filesystem::path& path,
                                         const std::function<void(ByteOutput&)>& produce) {
   const std::filesystem::path temp = temporary_name(path);
   if (inject(FileOp::create)) {
     throw FileError(path, injected(FileOp::create));
   }
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    // A failed open creates nothing, so there is nothing to clean up.
-    throw FileError(path, system_reason(errno));
-  }
+  const int fd = open_fresh_temporary(temp, path);
   try {
     DescriptorOutput output(fd, path, [this] { return inject(FileOp::write); });
     produce(output);
@@ -160,6 +188,7 @@ void PosixFileSystem::replace_file_with(const std::filesystem::path& path,
   if (inject(FileOp::rename)) {
     fail(injected(FileOp::rename));
   }
+  // rename() replaces the name itself: a link standing there is replaced, never followed.
   if (::rename(temp.c_str(), path.c_str()) != 0) {
     fail(system_reason(errno));
   }

@@ -34,13 +34,15 @@ struct RunResult {
   std::string output;  // standard output and standard error together
 };
 
-/// Copies the built program into `folder` and runs it there with no arguments.
-RunResult run_program_in(const std::filesystem::path& folder) {
+/// Copies the built program into `folder` and runs it there with no arguments, after the shell
+/// commands `before` (such as a limit).
+RunResult run_program_in(const std::filesystem::path& folder, const std::string& before = "") {
   const std::filesystem::path program = folder / "scenario_builder";
   if (!std::filesystem::exists(program)) {
     std::filesystem::copy_file(SCENARIO_BUILDER_PATH, program);
   }
-  const std::string command = "cd '" + folder.string() + "' && ./scenario_builder 2>&1";
+  const std::string command =
+      "cd '" + folder.string() + "' && " + before + " ./scenario_builder 2>&1";
   RunResult result;
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) {
@@ -143,6 +145,52 @@ TEST(ProgramRun, AStatusLineNobodyReadsDoesNotStopTheBuild) {
     EXPECT_EQ(contents_of(folder.path()), expected);
   }
   ::close(pipe_ends[1]);
+}
+
+// A stale temporary of each of the eight names the program writes, planted as a link to a file
+// outside the folder: nothing outside is written and every name ends as a regular file.
+TEST(ProgramRun, StaleTemporariesThatAreLinksAreNeverFollowed) {
+  TempFolder folder;
+  TempFolder outside;
+  std::vector<std::string> names = k_six_files;
+  names.push_back("Velmara_Ostrina2_linea.txt");
+  names.push_back("Velmara_Ostrina2_TX 2761-.txt");
+  for (const std::string& name : names) {
+    write_bytes(outside / name, "precious " + name);
+    std::filesystem::create_symlink(outside / name, folder / (name + ".tmp~"));
+  }
+
+  const RunResult run = run_program_in(folder.path());
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(folder_entries(folder.path()), with_program(k_six_files));
+  for (const std::string& name : names) {
+    EXPECT_EQ(read_bytes(outside / name), "precious " + name);
+  }
+  for (const std::string& name : k_six_files) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(folder / name)))
+        << name;
+  }
+}
+
+// Under a file size limit the write that crosses it fails like any other: a message, exit
+// status 1, the earlier binary files whole and no temporary left (not a death by signal).
+TEST(ProgramRun, AFileSizeLimitIsReportedLikeAFailedWrite) {
+  TempFolder folder;
+  const std::vector<std::string> binaries = {
+      "Velmara_Ostrina2_linea.dat", "Velmara_Ostrina2_TX 2761.sim", "Velmara_Ostrina2_TX 2761.dat"};
+  for (const std::string& name : binaries) {
+    write_bytes(folder / name, "earlier " + name);
+  }
+  // Far above the text files, far below the profile file's 4,959,964 bytes.
+  const RunResult run = run_program_in(folder.path(), "ulimit -f 1000 &&");
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(run.output.find("File too large"), std::string::npos) << run.output;
+  for (const std::string& name : binaries) {
+    EXPECT_EQ(read_bytes(folder / name), "earlier " + name);
+  }
+  for (const std::string& name : folder_entries(folder.path())) {
+    EXPECT_EQ(name.find(".tmp~"), std::string::npos) << "temporary file left: " << name;
+  }
 }
 
 }  // namespace

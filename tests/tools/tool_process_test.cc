@@ -19,9 +19,12 @@ std::string quoted(const std::string& text) {
   return out + "'";
 }
 
-/// Runs the real `scenario_tool` program in `folder` with `args`; its output lands in files there.
-ToolRun run_process(const TempFolder& folder, const std::vector<std::string>& args) {
-  std::string command = "cd " + quoted(folder.path().string()) + " && " + SCENARIO_TOOL_PATH;
+/// Runs the real `scenario_tool` program in `folder` with `args`, after the shell commands
+/// `before` (such as a limit); its output lands in files there.
+ToolRun run_process(const TempFolder& folder, const std::vector<std::string>& args,
+                    const std::string& before = "") {
+  std::string command =
+      "cd " + quoted(folder.path().string()) + " && " + before + " " + SCENARIO_TOOL_PATH;
   for (const std::string& arg : args) {
     command += " " + quoted(arg);
   }
@@ -100,6 +103,31 @@ TEST(ToolProcessTest, CompileDumpAndPlotAnAuthorsFolder) {
   const std::string svg = read_bytes(folder / "small.svg");
   EXPECT_NE(svg.find(">GAMMA<"), std::string::npos);
   EXPECT_EQ(std::system(("xmllint --noout " + quoted((folder / "small.svg").string())).c_str()), 0);
+}
+
+// Under a file size limit the tool reports the failed write (exit status 1, not a death by
+// signal), and the earlier files in the output folder stay whole, with no temporary left.
+TEST(ToolProcessTest, AFileSizeLimitIsReportedLikeAFailedWrite) {
+  TempFolder folder;
+  write_bytes(folder / k_small_line, crlf_lines(small_line_source()));
+  write_bytes(folder / k_small_train, crlf_lines(small_train_source()));
+  std::filesystem::create_directory(folder / "built");
+  const std::vector<std::string> binaries = {"Small_linea.dat", "Small_TX 1.sim", "Small_TX 1.dat"};
+  for (const std::string& name : binaries) {
+    write_bytes(folder / "built" / name, "earlier " + name);
+  }
+  // Above the sources and the reports, below the profile file of any line.
+  const ToolRun run = run_process(
+      folder, {"compile", "--line", k_small_line, "--train", k_small_train, "--out", "built"},
+      "ulimit -f 100 &&");
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
+  for (const std::string& name : binaries) {
+    EXPECT_EQ(read_bytes(folder / "built" / name), "earlier " + name);
+  }
+  std::vector<std::string> sorted = binaries;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(folder_entries(folder / "built"), sorted);
 }
 
 }  // namespace
