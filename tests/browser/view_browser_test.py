@@ -18,33 +18,18 @@ import tempfile
 import time
 import unittest
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
-CHROMIUM = "/usr/bin/chromium"
-CHROMEDRIVER = "/usr/bin/chromedriver"
+from headless_chromium import CHROMEDRIVER, CHROMIUM, start_browser
+
 # Only catches a hang: the 1,000,000 m page loads in a few seconds.
 LOAD_TIMEOUT_S = 300
 
 ARGS = None
-
-
-def start_browser():
-    options = webdriver.ChromeOptions()
-    options.binary_location = CHROMIUM
-    # Root in CI has no sandbox to give and no display.
-    for flag in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
-                 "--window-size=1600,1060", "--force-device-scale-factor=1",
-                 "--hide-scrollbars"):
-        options.add_argument(flag)
-    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-    driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
-    driver.set_page_load_timeout(LOAD_TIMEOUT_S)
-    return driver
+PAGES = None
 
 
 def page_model(path):
@@ -122,7 +107,7 @@ class Page:
 class ProgramPageTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.driver = start_browser()
+        cls.driver = start_browser(LOAD_TIMEOUT_S)
         cls.path = os.path.join(PAGES, "program.html")
         cls.model = page_model(cls.path)
         cls.page = Page(cls.driver, cls.path)
@@ -132,8 +117,10 @@ class ProgramPageTest(unittest.TestCase):
         cls.driver.quit()
 
     def setUp(self):
-        self.page.js("window.scenarioView.setView(-Infinity, Infinity);"
-                     "window.scenarioView.pinned = null;")
+        # Each test starts from the whole line, no kept cell and no search under way (Enter on
+        # the same text goes on to its next match).
+        self.page.js("const v = window.scenarioView; v.setView(-Infinity, Infinity);"
+                     "v.pinned = null; v.search = {text: '', places: [], next: 0};")
 
     def tearDown(self):
         # Whatever the test did, the console stayed free of errors (reading it empties it).
@@ -197,6 +184,27 @@ class ProgramPageTest(unittest.TestCase):
         self.assertEqual(round(self.page.js("return window.scenarioView.state.cursor")), position)
         self.page.screenshot("program_signal_fields.png")
 
+    def test_pointing_at_the_plan_marks_the_same_metre_in_the_chart(self):
+        self.page.search("ANCONA")
+        time.sleep(0.2)
+        metre = 93150
+        x, y = self.page.js(
+            "const v = window.scenarioView; const t = v.plan.transform; const p = v.model.plan;"
+            "return [t.sx(p.x[arguments[0]]), t.sy(p.y[arguments[0]])];", metre)
+        plan = self.page.driver.find_element(By.ID, "plan")
+        ActionChains(self.page.driver).move_to_element_with_offset(
+            plan, int(round(x - plan.size["width"] / 2)),
+            int(round(y - plan.size["height"] / 2))).perform()
+        time.sleep(0.2)
+        cursor = self.page.js("return window.scenarioView.state.cursor")
+        # The pointer lands on a whole pixel, a few metres at this scale.
+        self.assertAlmostEqual(cursor, metre, delta=8)
+        self.assertIn(f"Cell {int(cursor) // 50}", self.page.cell_panel())
+        self.assertIn("within station “ANCONA”", self.page.cell_panel())
+        view = self.page.view()
+        self.assertTrue(view["start"] < cursor < view["end"], "the chart shows the same metre")
+        self.page.screenshot("program_plan_pointer.png")
+
     def test_search_finds_stations_and_boards(self):
         for text, where in (("ANCONA", 92850), ("(Km 208+500)", None), ("5000 m", 5000)):
             with self.subTest(search=text):
@@ -212,7 +220,7 @@ class ProgramPageTest(unittest.TestCase):
 
 class MillionMetrePageTest(unittest.TestCase):
     def test_loads_names_its_stations_and_zooms(self):
-        driver = start_browser()
+        driver = start_browser(LOAD_TIMEOUT_S)
         try:
             path = os.path.join(PAGES, "line_1000000.html")
             model = page_model(path)

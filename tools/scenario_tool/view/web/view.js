@@ -1,20 +1,21 @@
-"use strict";
+'use strict';
 // The page's wiring: reads the model, keeps what is in view, and answers the wheel, the
 // pointer, the keys, the search box, the legend and the help.
 
-const MIN_SPAN_M = 150; // three cells across the chart at the closest zoom
+const MIN_SPAN_M = 150;  // three cells across the chart at the closest zoom
 
-function element(id) {
-  return document.getElementById(id);
-}
+function element(id) { return document.getElementById(id); }
 
 function make(tag, attrs, ...children) {
   const e = document.createElement(tag);
   for (const [k, v] of Object.entries(attrs || {})) {
-    if (k === "className") e.className = v;
-    else e.setAttribute(k, v);
+    if (k === 'className')
+      e.className = v;
+    else
+      e.setAttribute(k, v);
   }
-  for (const c of children) e.append(c);
+  for (const c of children)
+    e.append(c);
   return e;
 }
 
@@ -22,22 +23,22 @@ class Viewer {
   constructor(model) {
     this.model = model;
     this.state = {
-      view: { start: model.domain.start, end: model.domain.end },
+      view: {start: model.domain.start, end: model.domain.end},
       cursor: null,
       layers: Object.fromEntries(LAYERS.map((l) => [l.id, true])),
     };
     this.pinned = null;
-    this.chart = new Chart(element("chart"), model);
-    this.plan = new Plan(element("plan"), model);
+    this.chart = new Chart(element('chart'), model);
+    this.plan = new Plan(element('plan'), model);
     this.pending = false;
-    this.search = { text: "", places: [], next: 0 };
+    this.search = {text: '', places: [], next: 0};
   }
 
   start() {
     const m = this.model;
-    const title = [m.name, m.code].filter(Boolean).join(" · ") || "Scenario";
-    element("title").textContent = title;
-    document.title = title + " · scenario view";
+    const title = [m.name, m.code].filter(Boolean).join(' · ') || 'Scenario';
+    element('title').textContent = title;
+    document.title = title + ' · scenario view';
     this.fillLegend();
     this.fillLists();
     this.listen();
@@ -51,7 +52,8 @@ class Viewer {
   }
 
   redraw() {
-    if (this.pending) return;
+    if (this.pending)
+      return;
     this.pending = true;
     requestAnimationFrame(() => {
       this.pending = false;
@@ -64,19 +66,21 @@ class Viewer {
     this.chart.draw(this.state);
     const v = this.state.view;
     const c = this.model.chainage;
-    const km = c.length ? ` (km ${kmText(c, v.start)} to ${kmText(c, v.end)})` : "";
+    // Before the first progressive entry there is no kilometre: the range reads from there.
+    const from = c.length ? Math.max(v.start, c[0].s) : v.start;
+    const km = c.length && from < v.end ? ` (km ${kmText(c, from)} to ${kmText(c, v.end)})` : '';
     const cellPx = (this.chart.xOf(CELL_M, v) - this.chart.xOf(0, v)).toFixed(1);
-    element("range").textContent =
-      `Showing ${metresText(v.start)} to ${metresText(v.end)} m${km}, ` +
-      `${metresText(v.end - v.start)} m across; a 50 m cell is ${cellPx} px wide`;
+    element('range').textContent =
+        `Showing ${metresText(v.start)} to ${metresText(v.end)} m${km}, ` +
+        `${metresText(v.end - v.start)} m across; a 50 m cell is ${cellPx} px wide`;
   }
 
   /// Shows [start, end], kept within the line and no narrower than a few cells.
   setView(start, end) {
     const d = this.model.domain;
-    let span = Math.min(Math.max(end - start, MIN_SPAN_M), d.end - d.start);
-    let s = Math.min(Math.max(start, d.start), d.end - span);
-    this.state.view = { start: s, end: s + span };
+    const span = Math.min(Math.max(end - start, MIN_SPAN_M), d.end - d.start);
+    const s = Math.min(Math.max(start, d.start), d.end - span);
+    this.state.view = {start: s, end: s + span};
     this.redraw();
   }
 
@@ -96,22 +100,25 @@ class Viewer {
     const width = span || Math.min(this.state.view.end - this.state.view.start, 4000);
     this.setView(position - width / 2, position + width / 2);
     this.pinned = null;
-    this.point({ cell: Math.floor(position / CELL_M), metre: position }, false);
+    this.point({cell: Math.floor(position / CELL_M), metre: position}, false);
   }
 
   /// Marks a metre in both views and shows its cell; a pinned cell stays until released.
   point(hit, pin) {
-    if (this.pinned && !pin) return;
+    if (this.pinned && !pin)
+      return;
     this.state.cursor = hit ? hit.metre : null;
-    if (pin) this.pinned = hit;
-    if (hit) showCell(this.model, hit, Boolean(this.pinned));
+    if (pin)
+      this.pinned = hit;
+    if (hit)
+      showCell(this.model, hit, Boolean(this.pinned));
     this.redraw();
   }
 
   listen() {
-    const chart = element("chart");
-    const plan = element("plan");
-    window.addEventListener("resize", () => this.resize());
+    const chart = element('chart');
+    const plan = element('plan');
+    window.addEventListener('resize', () => this.resize());
     const wheel = (e, metre) => {
       e.preventDefault();
       if (Math.abs(e.deltaX) > Math.abs(e.deltaY)) {
@@ -121,62 +128,66 @@ class Viewer {
         this.zoom(Math.pow(1.0015, e.deltaY), metre);
       }
     };
-    chart.addEventListener("wheel", (e) => {
+    chart.addEventListener('wheel', (e) => {
       wheel(e, this.chart.metreAt(e.offsetX, this.state.view));
-    }, { passive: false });
-    plan.addEventListener("wheel", (e) => {
+    }, {passive: false});
+    plan.addEventListener('wheel', (e) => {
       const m = this.plan.metreNear(e.offsetX, e.offsetY, this.state.view, Infinity);
       wheel(e, m === null ? undefined : m);
-    }, { passive: false });
+    }, {passive: false});
     let drag = null;
-    chart.addEventListener("pointerdown", (e) => {
-      drag = { x: e.offsetX, start: this.state.view.start, end: this.state.view.end, moved: false };
+    chart.addEventListener('pointerdown', (e) => {
+      drag = {x: e.offsetX, start: this.state.view.start, end: this.state.view.end, moved: false};
       chart.setPointerCapture(e.pointerId);
     });
-    chart.addEventListener("pointermove", (e) => {
+    chart.addEventListener('pointermove', (e) => {
       if (drag && e.buttons) {
         const dx = e.offsetX - drag.x;
-        if (Math.abs(dx) > 3) drag.moved = true;
+        if (Math.abs(dx) > 3)
+          drag.moved = true;
         if (drag.moved) {
-          chart.classList.add("dragging");
-          const mpp = (drag.end - drag.start) / (this.chart.width - CHART_MARGIN.left - CHART_MARGIN.right);
+          chart.classList.add('dragging');
+          const mpp =
+              (drag.end - drag.start) / (this.chart.width - CHART_MARGIN.left - CHART_MARGIN.right);
           this.setView(drag.start - dx * mpp, drag.end - dx * mpp);
           return;
         }
       }
       this.point(this.chart.hit(e.offsetX, e.offsetY, this.state), false);
     });
-    chart.addEventListener("pointerup", (e) => {
-      chart.classList.remove("dragging");
+    chart.addEventListener('pointerup', (e) => {
+      chart.classList.remove('dragging');
       if (drag && !drag.moved) {
         const hit = this.chart.hit(e.offsetX, e.offsetY, this.state);
         this.togglePin(hit);
       }
       drag = null;
     });
-    chart.addEventListener("pointerleave", () => {
+    chart.addEventListener('pointerleave', () => {
       if (!this.pinned) {
         this.state.cursor = null;
         this.redraw();
       }
     });
-    plan.addEventListener("pointermove", (e) => {
+    plan.addEventListener('pointermove', (e) => {
       const m = this.plan.metreNear(e.offsetX, e.offsetY, this.state.view, 40);
-      if (m !== null) this.point({ cell: Math.floor(m / CELL_M), metre: m }, false);
+      if (m !== null)
+        this.point({cell: Math.floor(m / CELL_M), metre: m}, false);
     });
-    plan.addEventListener("click", (e) => {
+    plan.addEventListener('click', (e) => {
       const m = this.plan.metreNear(e.offsetX, e.offsetY, this.state.view, 40);
-      if (m !== null) this.togglePin({ cell: Math.floor(m / CELL_M), metre: m });
+      if (m !== null)
+        this.togglePin({cell: Math.floor(m / CELL_M), metre: m});
     });
-    document.addEventListener("keydown", (e) => this.key(e));
-    element("zoom-in").addEventListener("click", () => this.zoom(1 / 2));
-    element("zoom-out").addEventListener("click", () => this.zoom(2));
-    element("whole").addEventListener("click", () => this.setView(-Infinity, Infinity));
-    element("help-button").addEventListener("click", () => toggleHelp());
-    element("help-close").addEventListener("click", () => toggleHelp(false));
-    element("search-form").addEventListener("submit", (e) => {
+    document.addEventListener('keydown', (e) => this.key(e));
+    element('zoom-in').addEventListener('click', () => this.zoom(1 / 2));
+    element('zoom-out').addEventListener('click', () => this.zoom(2));
+    element('whole').addEventListener('click', () => this.setView(-Infinity, Infinity));
+    element('help-button').addEventListener('click', () => toggleHelp());
+    element('help-close').addEventListener('click', () => toggleHelp(false));
+    element('search-form').addEventListener('submit', (e) => {
       e.preventDefault();
-      this.find(element("search").value);
+      this.find(element('search').value);
     });
   }
 
@@ -191,20 +202,21 @@ class Viewer {
 
   key(e) {
     if (e.target instanceof HTMLInputElement) {
-      if (e.key === "Escape") e.target.blur();
+      if (e.key === 'Escape')
+        e.target.blur();
       return;
     }
     const v = this.state.view;
     const step = (v.end - v.start) * 0.2;
     const actions = {
-      "+": () => this.zoom(1 / 1.5),
-      "=": () => this.zoom(1 / 1.5),
-      "-": () => this.zoom(1.5),
+      '+': () => this.zoom(1 / 1.5),
+      '=': () => this.zoom(1 / 1.5),
+      '-': () => this.zoom(1.5),
       ArrowLeft: () => this.pan(-step),
       ArrowRight: () => this.pan(step),
       Home: () => this.setView(-Infinity, Infinity),
-      "/": () => element("search").focus(),
-      "?": () => toggleHelp(),
+      '/': () => element('search').focus(),
+      '?': () => toggleHelp(),
       Escape: () => toggleHelp(false),
     };
     const action = actions[e.key];
@@ -215,66 +227,70 @@ class Viewer {
   }
 
   find(text) {
-    const message = element("search-message");
+    const message = element('search-message');
     if (text !== this.search.text) {
-      this.search = { text, places: searchPlaces(this.model, text), next: 0 };
+      this.search = {text, places: searchPlaces(this.model, text), next: 0};
     }
     const places = this.search.places;
     if (!places.length) {
-      message.textContent = text.trim() ? `nothing found for “${text.trim()}”` : "";
+      message.textContent = text.trim() ? `nothing found for “${text.trim()}”` : '';
       return;
     }
     const place = places[this.search.next % places.length];
     this.search.next++;
     const span = place.span ? Math.max(1500, (place.span[1] - place.span[0]) * 3) : 1500;
     this.goTo(place.position, span);
-    message.textContent = places.length > 1
-      ? `${place.label} (${((this.search.next - 1) % places.length) + 1} of ${places.length})`
-      : place.label;
+    message.textContent = places.length > 1 ?
+        `${place.label} (${((this.search.next - 1) % places.length) + 1} of ${places.length})` :
+        place.label;
   }
 
   fillLegend() {
-    const list = element("legend");
+    const list = element('legend');
     for (const layer of LAYERS) {
       const present = layer.present(this.model);
-      const box = make("input", { type: "checkbox" });
+      const box = make('input', {type: 'checkbox'});
       box.checked = true;
-      box.addEventListener("change", () => {
+      box.addEventListener('change', () => {
         this.state.layers[layer.id] = box.checked;
         this.redraw();
       });
-      const swatch = make("canvas", { width: 56, height: 32 });
-      const ctx = swatch.getContext("2d");
+      const swatch = make('canvas', {width: 56, height: 32});
+      const ctx = swatch.getContext('2d');
       ctx.scale(2, 2);
       SYMBOL[layer.symbol](ctx, 14, 8, 6, layer.colour);
-      const text = make("span", present ? {} : { className: "absent" }, layer.label);
-      if (!present) text.append(" (none in this scenario)");
-      list.append(make("li", {}, make("label", {}, box, swatch, text)));
+      const text = make('span', present ? {} : {className: 'absent'}, layer.label);
+      if (!present)
+        text.append(' (none in this scenario)');
+      list.append(make('li', {}, make('label', {}, box, swatch, text)));
     }
   }
 
   fillLists() {
     const m = this.model;
-    const options = element("search-list");
+    const options = element('search-list');
     const at = (p) => {
       const km = kmText(m.chainage, p);
-      return km ? "km " + km : metresText(p) + " m";
+      return km ? 'km ' + km : metresText(p) + ' m';
     };
-    element("stations-panel").querySelector("summary").textContent =
-      `Stations (${m.stations.length})`;
+    element('stations-panel').querySelector('summary').textContent =
+        `Stations (${m.stations.length})`;
     for (const s of m.stations) {
-      const button = make("button", { type: "button" }, make("span", { className: "km" }, at(s.position)), s.name);
-      button.addEventListener("click", () => this.goTo(s.position, Math.max(1500, (s.end - s.start) * 3)));
-      element("stations").append(make("li", {}, button));
-      options.append(make("option", { value: s.name }));
+      const button =
+          make('button', {type: 'button'}, make('span', {className: 'km'}, at(s.position)), s.name);
+      button.addEventListener(
+          'click', () => this.goTo(s.position, Math.max(1500, (s.end - s.start) * 3)));
+      element('stations').append(make('li', {}, button));
+      options.append(make('option', {value: s.name}));
     }
-    element("boards-panel").querySelector("summary").textContent =
-      `Location boards (${m.boards.length})`;
+    element('boards-panel').querySelector('summary').textContent =
+        `Location boards (${m.boards.length})`;
     for (const b of m.boards) {
-      const button = make("button", { type: "button" }, make("span", { className: "km" }, at(b.position)), b.text);
-      button.addEventListener("click", () => this.goTo(b.position, 1500));
-      element("boards").append(make("li", {}, button));
-      options.append(make("option", { value: b.text }));
+      const button =
+          make('button', {type: 'button'}, make('span', {className: 'km'}, at(b.position)), b.text);
+      button.addEventListener('click', () => this.goTo(b.position, 1500));
+      element('boards').append(make('li', {}, button));
+      options.append(make('option', {value: b.text}));
     }
   }
 }
@@ -282,81 +298,89 @@ class Viewer {
 /// The cell panel: the cell's index, metres and km, its item decoded as dump decodes it, every
 /// raw member, and the stretch values it carries.
 function showCell(model, hit, pinned) {
-  const panel = element("cell-fields");
+  const panel = element('cell-fields');
   const index = Math.min(Math.max(hit.cell, 0), model.cellCount - 1);
   const cell = model.cells[index];
   const from = index * CELL_M;
   const km = kmText(model.chainage, from);
   const out = [];
-  const heading = make("h3", {}, `Cell ${index}`);
-  if (pinned) heading.append(make("span", { className: "pinned" }, "  (kept: click to release)"));
+  const heading = make('h3', {}, `Cell ${index}`);
+  if (pinned)
+    heading.append(make('span', {className: 'pinned'}, '  (kept: click to release)'));
   out.push(heading);
-  out.push(make("p", {}, `metres ${metresText(from)} to ${metresText(from + CELL_M)}` +
-                         (km ? `, km ${km} to ${kmText(model.chainage, from + CELL_M)}` : "")));
+  out.push(make(
+      'p', {},
+      `metres ${metresText(from)} to ${metresText(from + CELL_M)}` +
+          (km ? `, km ${km} to ${kmText(model.chainage, from + CELL_M)}` : '')));
   const item = model.itemOfCell.get(index);
   if (item) {
     const itemKm = kmText(model.chainage, item.position_m);
-    out.push(make("p", {}, make("span", { className: "item-name" }, item.item),
-                  ` (kind ${item.kind}) at ${metresText(item.position_m)} m` +
-                  (itemKm ? `, km ${itemKm}` : "") + (item.text ? `: “${item.text}”` : "")));
+    out.push(make(
+        'p', {}, make('span', {className: 'item-name'}, item.item),
+        ` (kind ${item.kind}) at ${metresText(item.position_m)} m` +
+            (itemKm ? `, km ${itemKm}` : '') + (item.text ? `: “${item.text}”` : '')));
     const rows = Object.entries(item.values || {}).map(([k, v]) => [k, String(v)]);
-    if (item.text) rows.push(["text", item.text]);
-    if (rows.length) out.push(fieldTable(rows));
+    if (item.text)
+      rows.push(['text', item.text]);
+    if (rows.length)
+      out.push(fieldTable(rows));
   } else {
-    out.push(make("p", { className: "hint" }, "no item in this cell"));
+    out.push(make('p', {className: 'hint'}, 'no item in this cell'));
   }
   for (const s of model.stations) {
     if (hit.metre >= s.start && hit.metre <= s.end) {
-      out.push(make("p", {}, `within station “${s.name}” (slot ${s.slot}, type ${s.type}), ` +
-                             `extent ${metresText(s.start)} to ${metresText(s.end)} m, ` +
-                             `stop at ${metresText(s.position)} m, time ${s.time}`));
+      out.push(make(
+          'p', {},
+          `within station “${s.name}” (slot ${s.slot}, type ${s.type}), ` +
+              `extent ${metresText(s.start)} to ${metresText(s.end)} m, ` +
+              `stop at ${metresText(s.position)} m, time ${s.time}`));
     }
   }
   if (cell) {
-    out.push(make("h3", {}, "Members in the grid file"));
+    out.push(make('h3', {}, 'Members in the grid file'));
     const decoded = {
       speed_limit: `${cell.speed_limit * 5} km/h`,
       gradient: `${signed(cell.gradient - 100)} per mille`,
-      terrain: cell.terrain ? `mountain type ${cell.terrain}` : "",
-      approach: cell.approach ? approachText(cell.approach) : "",
+      terrain: cell.terrain ? `mountain type ${cell.terrain}` : '',
+      approach: cell.approach ? approachText(cell.approach) : '',
     };
     const rows = Object.entries(cell)
-      .filter(([k]) => k !== "cell")
-      .map(([k, v]) => [k, decoded[k] ? `${v}  (${decoded[k]})` : String(v)]);
+                     .filter(([k]) => k !== 'cell')
+                     .map(([k, v]) => [k, decoded[k] ? `${v}  (${decoded[k]})` : String(v)]);
     out.push(fieldTable(rows));
   }
   panel.replaceChildren(...out);
 }
 
-function signed(v) {
-  return (v > 0 ? "+" : "") + v;
-}
+function signed(v) { return (v > 0 ? '+' : '') + v; }
 
 /// Approach codes: (sx x 3 + dx) x 10 + b before a signal, 80 + h before a station marker;
 /// 81 to 84 may be either.
 function approachText(code) {
   const signal = `before a signal: sx x 3 + dx = ${Math.floor(code / 10)}, b = ${code % 10}`;
-  if (code > 80 && code <= 84) return `${code - 80} cells before a station marker, or ${signal}`;
+  if (code > 80 && code <= 84)
+    return `${code - 80} cell${code > 81 ? 's' : ''} before a station marker, or ${signal}`;
   return signal;
 }
 
 function fieldTable(rows) {
-  const table = make("table");
-  for (const [k, v] of rows) table.append(make("tr", {}, make("th", {}, k), make("td", {}, v)));
+  const table = make('table');
+  for (const [k, v] of rows)
+    table.append(make('tr', {}, make('th', {}, k), make('td', {}, v)));
   return table;
 }
 
 function toggleHelp(show) {
-  const help = element("help");
+  const help = element('help');
   const open = show === undefined ? help.hidden : show;
   help.hidden = !open;
-  element("help-button").setAttribute("aria-expanded", String(open));
+  element('help-button').setAttribute('aria-expanded', String(open));
 }
 
 function startViewer() {
   const begun = performance.now();
   try {
-    const doc = JSON.parse(element("model").textContent);
+    const doc = JSON.parse(element('model').textContent);
     const parsed = performance.now();
     const viewer = new Viewer(readModel(doc));
     viewer.start();
@@ -367,12 +391,12 @@ function startViewer() {
       firstDrawMs: drawn - parsed,
       readyMs: drawn,
     };
-    document.documentElement.dataset.ready = "true";
+    document.documentElement.dataset.ready = 'true';
   } catch (error) {
-    const box = element("error");
+    const box = element('error');
     box.hidden = false;
-    box.textContent = "The page could not show this scenario: " + error.message;
-    document.documentElement.dataset.ready = "failed";
+    box.textContent = 'The page could not show this scenario: ' + error.message;
+    document.documentElement.dataset.ready = 'failed';
     throw error;
   }
 }

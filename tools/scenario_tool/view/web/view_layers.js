@@ -1,25 +1,25 @@
-"use strict";
+'use strict';
 // The layers of the drawing: one entry per thing drawn, with its colour and its symbol. The
 // chart, the plan and the legend all draw from this list, so the legend shows what is drawn.
 
 const COLOUR = {
-  speed: "#1f4e9c",
-  slowdown: "#e65100",
-  gradient: "#2e7d32",
-  adhesion: "#9e9e9e",
-  terrain: "#8d6e63",
-  signalApproach: "#7fa6e0",
-  stationApproach: "#b58ad0",
-  station: "#6a1b9a",
-  stationFill: "rgba(106, 27, 154, 0.16)",
-  signal: "#c62828",
-  speedBoard: "#37474f",
-  locationBoard: "#b8860b",
-  marker: "#00838f",
-  cursor: "#d81b60",
-  grid: "#e6eaee",
-  axis: "#5b6673",
-  text: "#1d2733",
+  speed: '#1f4e9c',
+  slowdown: '#e65100',
+  gradient: '#2e7d32',
+  adhesion: '#9e9e9e',
+  terrain: '#8d6e63',
+  signalApproach: '#7fa6e0',
+  stationApproach: '#b58ad0',
+  station: '#6a1b9a',
+  stationFill: 'rgba(106, 27, 154, 0.16)',
+  signal: '#c62828',
+  speedBoard: '#37474f',
+  locationBoard: '#b8860b',
+  marker: '#00838f',
+  cursor: '#d81b60',
+  grid: '#e6eaee',
+  axis: '#5b6673',
+  text: '#1d2733',
 };
 
 /// Symbols centred on (x, y), about `r` pixels in radius.
@@ -51,7 +51,7 @@ const SYMBOL = {
     ctx.fill();
   },
   board(ctx, x, y, r, colour) {
-    ctx.fillStyle = "#fff";
+    ctx.fillStyle = '#fff';
     ctx.strokeStyle = colour;
     ctx.lineWidth = 1.5;
     ctx.fillRect(x - r * 0.6, y - r, r * 1.2, r * 1.6);
@@ -75,7 +75,7 @@ const SYMBOL = {
     ctx.fill();
   },
   warning(ctx, x, y, r, colour) {
-    ctx.fillStyle = "#ffd54f";
+    ctx.fillStyle = '#ffd54f';
     ctx.strokeStyle = colour;
     ctx.lineWidth = 1.5;
     ctx.beginPath();
@@ -104,7 +104,7 @@ const SYMBOL = {
   },
   hollowDiamond(ctx, x, y, r, colour) {
     ctx.strokeStyle = colour;
-    ctx.fillStyle = "#fff";
+    ctx.fillStyle = '#fff';
     ctx.lineWidth = 2;
     ctx.beginPath();
     ctx.moveTo(x, y - r);
@@ -120,100 +120,98 @@ const SYMBOL = {
 /// Every layer, in the legend's order. `present` says whether the scenario has any of it.
 const LAYERS = [
   {
-    id: "speed_limit",
-    label: "Speed limit (km/h)",
-    symbol: "line",
+    id: 'speed_limit',
+    label: 'Speed limit (km/h)',
+    symbol: 'line',
     colour: COLOUR.speed,
     present: (m) => Boolean(m.stretches.speed_limit),
   },
   {
-    id: "gradient",
-    label: "Gradient (per mille, rising above 0)",
-    symbol: "line",
+    id: 'gradient',
+    label: 'Gradient (per mille, rising above 0)',
+    symbol: 'line',
     colour: COLOUR.gradient,
     present: (m) => Boolean(m.stretches.gradient),
   },
   {
-    id: "adhesion",
-    label: "Adhesion",
-    symbol: "band",
+    id: 'adhesion',
+    label: 'Adhesion',
+    symbol: 'band',
     colour: COLOUR.adhesion,
     present: (m) => Boolean(m.stretches.adhesion),
   },
   {
-    id: "terrain",
-    label: "Mountain spans (terrain type)",
-    symbol: "band",
+    id: 'terrain',
+    label: 'Mountain spans (terrain type)',
+    symbol: 'band',
     colour: COLOUR.terrain,
     present: (m) => Boolean(m.stretches.terrain && m.stretches.terrain.runs.some((r) => r.value)),
   },
   {
-    id: "mountain_markers",
-    label: "Mountain markers",
-    symbol: "triangle",
+    id: 'mountain_markers',
+    label: 'Mountain markers',
+    symbol: 'triangle',
     colour: COLOUR.terrain,
     present: (m) => itemsOf(m, KIND.mountainMarker).length > 0,
   },
   {
-    id: "approach",
-    label:
-      "Approach codes: before signals (blue); 81 to 84, before stations (purple; a signal " +
-      "with sx 2 and dx 2 gives these codes too)",
-    symbol: "band",
+    id: 'approach',
+    label: 'Approach codes: before signals (blue); 81 to 84, before stations (purple; a signal ' +
+        'with sx 2 and dx 2 gives these codes too)',
+    symbol: 'band',
     colour: COLOUR.signalApproach,
     present: (m) => Boolean(m.stretches.approach && m.stretches.approach.runs.some((r) => r.value)),
   },
   {
-    id: "stations",
-    label: "Stations: extent, name and marker cell",
-    symbol: "band",
+    id: 'stations',
+    label: 'Stations: extent, name and marker cell',
+    symbol: 'band',
     colour: COLOUR.station,
     present: (m) => m.stations.length > 0,
   },
   {
-    id: "signals",
-    label: "Signals",
-    symbol: "signal",
+    id: 'signals',
+    label: 'Signals',
+    symbol: 'signal',
     colour: COLOUR.signal,
     present: (m) => itemsOf(m, KIND.signal).length > 0,
   },
   {
-    id: "speed_boards",
-    label: "Speed-indicator boards",
-    symbol: "board",
+    id: 'speed_boards',
+    label: 'Speed-indicator boards',
+    symbol: 'board',
     colour: COLOUR.speedBoard,
     present: (m) => itemsOf(m, KIND.speedBoard).length > 0,
   },
   {
-    id: "location_boards",
-    label: "Location boards with their texts",
-    symbol: "locationBoard",
+    id: 'location_boards',
+    label: 'Location boards with their texts',
+    symbol: 'locationBoard',
     colour: COLOUR.locationBoard,
     present: (m) => itemsOf(m, KIND.locationBoard).length > 0,
   },
   {
-    id: "slowdown",
-    label: "Slowdown: warning board, approach cells, start to end with its speed",
-    symbol: "warning",
+    id: 'slowdown',
+    label: 'Slowdown: warning board, approach cells, start to end with its speed',
+    symbol: 'warning',
     colour: COLOUR.slowdown,
-    present: (m) =>
-      [KIND.slowdownStart, KIND.slowdownEnd, KIND.warningBoard, KIND.warningApproach].some(
-        (k) => itemsOf(m, k).length > 0,
-      ),
+    present:
+        (m) => [KIND.slowdownStart, KIND.slowdownEnd, KIND.warningBoard, KIND.warningApproach].some(
+            (k) => itemsOf(m, k).length > 0,
+            ),
   },
   {
-    id: "speed_markers",
-    label:
-      "Speed markers (kind 12) with their value: the author's and the automatic pass's " +
-      "look alike, as the files do not tell them apart",
-    symbol: "diamond",
+    id: 'speed_markers',
+    label: 'Speed markers (kind 12) with their value: the author\'s and the automatic pass\'s ' +
+        'look alike, as the files do not tell them apart',
+    symbol: 'diamond',
     colour: COLOUR.marker,
     present: (m) => itemsOf(m, KIND.speedMarker).length > 0,
   },
   {
-    id: "plain_markers",
-    label: "Markers without value (kind 13)",
-    symbol: "hollowDiamond",
+    id: 'plain_markers',
+    label: 'Markers without value (kind 13)',
+    symbol: 'hollowDiamond',
     colour: COLOUR.marker,
     present: (m) => itemsOf(m, KIND.plainMarker).length > 0,
   },

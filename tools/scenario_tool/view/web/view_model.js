@@ -1,4 +1,4 @@
-"use strict";
+'use strict';
 // The decoded model in the page: the document `scenario_tool dump --json` prints (the scenario
 // table, the grid and the plan), read once into the forms the drawing needs.
 
@@ -9,16 +9,16 @@ function elementNumber(e) {
   if (e === null || e === undefined) {
     return NaN;
   }
-  if (typeof e === "number") {
+  if (typeof e === 'number') {
     return e;
   }
-  if (typeof e === "string") {
-    return e === "inf" ? Infinity : e === "-inf" ? -Infinity : Number.parseFloat(e);
+  if (typeof e === 'string') {
+    return e === 'inf' ? Infinity : e === '-inf' ? -Infinity : Number.parseFloat(e);
   }
   if (Array.isArray(e)) {
     return e.length === 0 ? NaN : elementNumber(e[e.length - 1]);
   }
-  if (typeof e === "object" && "value" in e) {
+  if (typeof e === 'object' && 'value' in e) {
     return elementNumber(e.value);
   }
   return NaN;
@@ -40,7 +40,7 @@ function readPlan(points) {
   while (last >= 0 && !(Number.isFinite(x[last]) && Number.isFinite(y[last]))) {
     last--;
   }
-  return { x, y, last };
+  return {x, y, last};
 }
 
 /// The progressive entries (slots 81 to 83): chainage c metres at position s. All zero: none.
@@ -49,7 +49,7 @@ function readChainage(slots) {
   for (const n of [81, 82, 83]) {
     const slot = slots[n];
     if (slot && (slot.num_1 !== 0 || slot.num_2 !== 0)) {
-      entries.push({ s: slot.num_1, c: slot.num_2 });
+      entries.push({s: slot.num_1, c: slot.num_2});
     }
   }
   entries.sort((a, b) => a.s - b.s);
@@ -71,7 +71,7 @@ function chainageAt(entries, p) {
 /// The kilometre of position p with three decimals, or "" when the line has no chainage.
 function kmText(entries, p) {
   const c = chainageAt(entries, p);
-  return c === null ? "" : (c / 1000).toFixed(3);
+  return c === null ? '' : (c / 1000).toFixed(3);
 }
 
 /// Every position whose chainage is c metres, within [lo, hi].
@@ -88,9 +88,7 @@ function positionsOfChainage(entries, c, lo, hi) {
 }
 
 /// "213,950" for 213950.
-function metresText(m) {
-  return (Math.round(m) + 0).toLocaleString("en-US");
-}
+function metresText(m) { return (Math.round(m) + 0).toLocaleString('en-US'); }
 
 /// The kinds of grid items, as the grid file numbers them.
 const KIND = {
@@ -109,32 +107,31 @@ const KIND = {
 
 function readModel(doc) {
   const files = (doc && doc.files) || [];
-  const table = files.find((f) => f.kind === "table");
-  const grid = files.find((f) => f.kind === "grid");
-  const profile = files.find((f) => f.kind === "profile");
+  const table = files.find((f) => f.kind === 'table');
+  const grid = files.find((f) => f.kind === 'grid');
+  const profile = files.find((f) => f.kind === 'profile');
   if (!table || !grid) {
-    throw new Error("the page holds no scenario table or no grid");
+    throw new Error('the page holds no scenario table or no grid');
   }
   const slots = [];
   for (const slot of table.slots) {
     slots[slot.slot] = slot;
   }
   const used = table.used_slots || [];
-  const stations = used
-    .filter((u) => u.role === "station")
-    .map((u) => {
-      const raw = slots[u.slot];
-      return {
-        slot: u.slot,
-        name: raw.text || "",
-        start: raw.num_1,
-        end: raw.num_2,
-        position: raw.num_3,
-        type: raw.flag_a,
-        time: u.time || "",
-      };
-    })
-    .sort((a, b) => a.start - b.start);
+  const stations = used.filter((u) => u.role === 'station')
+                       .map((u) => {
+                         const raw = slots[u.slot];
+                         return {
+                           slot: u.slot,
+                           name: raw.text || '',
+                           start: raw.num_1,
+                           end: raw.num_2,
+                           position: raw.num_3,
+                           type: raw.flag_a,
+                           time: u.time || '',
+                         };
+                       })
+                       .sort((a, b) => a.start - b.start);
   const items = grid.items.slice().sort((a, b) => a.position_m - b.position_m);
   const byKind = new Map();
   for (const item of items) {
@@ -146,13 +143,13 @@ function readModel(doc) {
   const itemOfCell = new Map(grid.items.map((i) => [i.cell, i]));
   const stretches = {};
   for (const [name, s] of Object.entries(grid.stretches || {})) {
-    stretches[name] = { unit: s.unit, runs: s.runs.slice().sort((a, b) => a.from_m - b.from_m) };
+    stretches[name] = {unit: s.unit, runs: s.runs.slice().sort((a, b) => a.from_m - b.from_m)};
   }
   const end = grid.cell_count * CELL_M;
   const first = Math.min(0, ...stations.map((s) => s.start));
   return {
-    name: (slots[85] && slots[85].text) || "",
-    code: (slots[86] && slots[86].text) || "",
+    name: (slots[85] && slots[85].text) || '',
+    code: (slots[86] && slots[86].text) || '',
     lineLength: slots[84] ? slots[84].num_2 : 0,
     cells: grid.cells,
     cellCount: grid.cell_count,
@@ -161,21 +158,19 @@ function readModel(doc) {
     itemOfCell,
     stations,
     boards: (byKind.get(KIND.locationBoard) || []).map((i) => ({
-      text: i.text || "",
-      position: i.position_m,
-      cell: i.cell,
-    })),
+                                                         text: i.text || '',
+                                                         position: i.position_m,
+                                                         cell: i.cell,
+                                                       })),
     stretches,
     chainage: readChainage(slots),
     plan: profile ? readPlan(profile.points) : null,
-    domain: { start: first, end },
+    domain: {start: first, end},
   };
 }
 
 /// The items of `kind`, or none.
-function itemsOf(model, kind) {
-  return model.byKind.get(kind) || [];
-}
+function itemsOf(model, kind) { return model.byKind.get(kind) || []; }
 
 /// The index of the first element of the sorted `list` whose key is >= value.
 function lowerBound(list, value, key) {
@@ -197,35 +192,35 @@ function parseSearch(text) {
   const t = text.trim();
   let m = /^(-?\d+)\s*m$/i.exec(t);
   if (m) {
-    return { metres: Number.parseInt(m[1], 10) };
+    return {metres: Number.parseInt(m[1], 10)};
   }
   m = /^(?:km\s*)?(-?\d+)\s*\+\s*(\d+)$/i.exec(t);
   if (m) {
     const whole = Number.parseInt(m[1], 10);
-    const sign = m[1].startsWith("-") ? -1 : 1;
-    return { chainage: whole * 1000 + sign * Number.parseInt(m[2], 10) };
+    const sign = m[1].startsWith('-') ? -1 : 1;
+    return {chainage: whole * 1000 + sign * Number.parseInt(m[2], 10)};
   }
   m = /^(?:km\s*)?(-?\d+(?:[.,]\d+)?)\s*(?:km)?$/i.exec(t);
   if (m) {
-    return { chainage: Math.round(Number.parseFloat(m[1].replace(",", ".")) * 1000) };
+    return {chainage: Math.round(Number.parseFloat(m[1].replace(',', '.')) * 1000)};
   }
-  return { text: t.toLowerCase() };
+  return {text: t.toLowerCase()};
 }
 
 /// The places a search text names, in order along the line: {position, label}.
 function searchPlaces(model, text) {
   const q = parseSearch(text);
-  const { start, end } = model.domain;
+  const {start, end} = model.domain;
   if (q.metres !== undefined) {
-    return q.metres >= start && q.metres <= end
-      ? [{ position: q.metres, label: metresText(q.metres) + " m" }]
-      : [];
+    return q.metres >= start && q.metres <= end ?
+        [{position: q.metres, label: metresText(q.metres) + ' m'}] :
+        [];
   }
   if (q.chainage !== undefined) {
-    const found = model.chainage.length
-      ? positionsOfChainage(model.chainage, q.chainage, start, end)
-      : [q.chainage].filter((p) => p >= start && p <= end);
-    return found.map((p) => ({ position: p, label: "km " + (q.chainage / 1000).toFixed(3) }));
+    const found = model.chainage.length ?
+        positionsOfChainage(model.chainage, q.chainage, start, end) :
+        [q.chainage].filter((p) => p >= start && p <= end);
+    return found.map((p) => ({position: p, label: 'km ' + (q.chainage / 1000).toFixed(3)}));
   }
   if (!q.text) {
     return [];
@@ -237,15 +232,15 @@ function searchPlaces(model, text) {
       places.push({
         position: s.position,
         span: [s.start, s.end],
-        label: "station " + s.name,
+        label: 'station ' + s.name,
         exact: name === q.text,
       });
     }
   }
   for (const b of model.boards) {
-    const text = b.text.toLowerCase();
-    if (text.includes(q.text)) {
-      places.push({ position: b.position, label: "board " + b.text, exact: text === q.text });
+    const boardText = b.text.toLowerCase();
+    if (boardText.includes(q.text)) {
+      places.push({position: b.position, label: 'board ' + b.text, exact: boardText === q.text});
     }
   }
   // A name given whole comes first ("ANCONA" before "ANCONA TORRETTE"), then the rest in order.

@@ -1,4 +1,4 @@
-"use strict";
+'use strict';
 // The plan of the line, seen from above: the stretch in view fills the frame (same scale on both
 // axes), the rest of the line is drawn faint, and an inset shows the whole line. The track is
 // drawn from every n-th metre, n chosen so that a few thousand points are drawn at any zoom.
@@ -32,14 +32,16 @@ class Plan {
     const last = Math.min(this.plan.last, Math.ceil(b));
     const stride = Math.max(1, Math.floor((last - first) / count));
     const out = [];
-    for (let m = first; m <= last; m += stride) out.push(m);
-    if (out.length && out[out.length - 1] !== last) out.push(last);
-    return { metres: out, stride };
+    for (let m = first; m <= last; m += stride)
+      out.push(m);
+    if (out.length && out[out.length - 1] !== last)
+      out.push(last);
+    return {metres: out, stride};
   }
 
   /// A transform that fits the metres in view into the frame, north up.
   fit(view, box) {
-    const { metres } = this.samples(view.start, view.end, PLAN_POINTS);
+    const {metres} = this.samples(view.start, view.end, PLAN_POINTS);
     let minX = Infinity;
     let maxX = -Infinity;
     let minY = Infinity;
@@ -47,13 +49,15 @@ class Plan {
     for (const m of metres) {
       const x = this.plan.x[m];
       const y = this.plan.y[m];
-      if (!Number.isFinite(x) || !Number.isFinite(y)) continue;
+      if (!Number.isFinite(x) || !Number.isFinite(y))
+        continue;
       minX = Math.min(minX, x);
       maxX = Math.max(maxX, x);
       minY = Math.min(minY, y);
       maxY = Math.max(maxY, y);
     }
-    if (!Number.isFinite(minX)) return null;
+    if (!Number.isFinite(minX))
+      return null;
     // A short straight stretch is shown with some of its surroundings.
     const least = Math.max(100, (view.end - view.start) * 0.25);
     const cx = (minX + maxX) / 2;
@@ -74,43 +78,48 @@ class Plan {
   }
 
   track(ctx, t, a, b, count) {
-    const { metres } = this.samples(a, b, count);
+    const {metres} = this.samples(a, b, count);
     ctx.beginPath();
     let started = false;
     for (const m of metres) {
       const x = this.plan.x[m];
       const y = this.plan.y[m];
-      if (!Number.isFinite(x) || !Number.isFinite(y)) continue;
-      if (started) ctx.lineTo(t.sx(x), t.sy(y));
-      else ctx.moveTo(t.sx(x), t.sy(y));
+      if (!Number.isFinite(x) || !Number.isFinite(y))
+        continue;
+      if (started)
+        ctx.lineTo(t.sx(x), t.sy(y));
+      else
+        ctx.moveTo(t.sx(x), t.sy(y));
       started = true;
     }
     ctx.stroke();
   }
 
   draw(state) {
-    const ctx = this.canvas.getContext("2d");
+    const ctx = this.canvas.getContext('2d');
     ctx.setTransform(this.ratio, 0, 0, this.ratio, 0, 0);
     ctx.clearRect(0, 0, this.width, this.height);
     ctx.font = FONT;
-    ctx.textBaseline = "middle";
+    ctx.textBaseline = 'middle';
     if (!this.plan || this.plan.last < 1) {
       ctx.fillStyle = COLOUR.axis;
-      ctx.textAlign = "center";
-      ctx.fillText("No plan: this scenario was built without a profile file.",
-                   this.width / 2, this.height / 2);
+      ctx.textAlign = 'center';
+      ctx.fillText(
+          'No plan: this scenario was built without a profile file.', this.width / 2,
+          this.height / 2);
       this.transform = null;
       return;
     }
     const view = state.view;
-    const t = this.fit(view, { x: 0, y: 0, w: this.width, h: this.height });
+    const t = this.fit(view, {x: 0, y: 0, w: this.width, h: this.height});
     this.transform = t;
-    if (!t) return;
-    ctx.lineJoin = "round";
-    ctx.strokeStyle = "#cfd8dc";
+    if (!t)
+      return;
+    ctx.lineJoin = 'round';
+    ctx.strokeStyle = '#cfd8dc';
     ctx.lineWidth = 3;
     this.track(ctx, t, 0, this.plan.last, PLAN_POINTS);
-    ctx.strokeStyle = "#263238";
+    ctx.strokeStyle = '#263238';
     ctx.lineWidth = 3;
     this.track(ctx, t, view.start, view.end, PLAN_POINTS);
     this.drawItems(ctx, t, state);
@@ -118,7 +127,7 @@ class Plan {
     if (state.cursor !== null) {
       const [x, y] = this.point(state.cursor, t);
       ctx.strokeStyle = COLOUR.cursor;
-      ctx.fillStyle = "rgba(216, 27, 96, 0.25)";
+      ctx.fillStyle = 'rgba(216, 27, 96, 0.25)';
       ctx.lineWidth = 2.5;
       ctx.beginPath();
       ctx.arc(x, y, 9, 0, 2 * Math.PI);
@@ -135,7 +144,8 @@ class Plan {
       ctx.strokeStyle = COLOUR.slowdown;
       ctx.lineWidth = 7;
       for (const s of pairSlowdowns(this.model)) {
-        if (s.end >= view.start && s.start <= view.end) this.track(ctx, t, s.start, s.end, 200);
+        if (s.end >= view.start && s.start <= view.end)
+          this.track(ctx, t, s.start, s.end, 200);
       }
     }
     const placed = [];
@@ -160,35 +170,39 @@ class Plan {
       ctx.globalAlpha = 1;
     }
     const symbols = [
-      ["signals", KIND.signal, "signal", COLOUR.signal],
-      ["speed_boards", KIND.speedBoard, "board", COLOUR.speedBoard],
-      ["location_boards", KIND.locationBoard, "locationBoard", COLOUR.locationBoard],
-      ["slowdown", KIND.warningBoard, "warning", COLOUR.slowdown],
-      ["speed_markers", KIND.speedMarker, "diamond", COLOUR.marker],
-      ["plain_markers", KIND.plainMarker, "hollowDiamond", COLOUR.marker],
-      ["mountain_markers", KIND.mountainMarker, "triangle", COLOUR.terrain],
+      ['signals', KIND.signal, 'signal', COLOUR.signal],
+      ['speed_boards', KIND.speedBoard, 'board', COLOUR.speedBoard],
+      ['location_boards', KIND.locationBoard, 'locationBoard', COLOUR.locationBoard],
+      ['slowdown', KIND.warningBoard, 'warning', COLOUR.slowdown],
+      ['speed_markers', KIND.speedMarker, 'diamond', COLOUR.marker],
+      ['plain_markers', KIND.plainMarker, 'hollowDiamond', COLOUR.marker],
+      ['mountain_markers', KIND.mountainMarker, 'triangle', COLOUR.terrain],
     ];
     for (const [layer, kind, symbol, colour] of symbols) {
-      if (!state.layers[layer]) continue;
+      if (!state.layers[layer])
+        continue;
       let last = null;
       for (const item of itemsOf(this.model, kind)) {
-        if (!inView(item.position_m)) continue;
+        if (!inView(item.position_m))
+          continue;
         const [x, y] = this.point(item.position_m, t);
-        if (last && Math.hypot(x - last[0], y - last[1]) < 4) continue;
+        if (last && Math.hypot(x - last[0], y - last[1]) < 4)
+          continue;
         last = [x, y];
         SYMBOL[symbol](ctx, x, y, 5, colour);
       }
     }
-    ctx.textAlign = "left";
+    ctx.textAlign = 'left';
     if (state.layers.stations) {
-      ctx.font = "bold 13px system-ui, 'DejaVu Sans', sans-serif";
+      ctx.font = 'bold 13px system-ui, \'DejaVu Sans\', sans-serif';
       for (const s of this.model.stations) {
-        if (!inView(s.position)) continue;
+        if (!inView(s.position))
+          continue;
         const [x, y] = this.point(s.position, t);
         const w = ctx.measureText(s.name).width;
-        const box = { x: x + 10, y: y - 9, w: w + 6, h: 18 };
+        const box = {x: x + 10, y: y - 9, w: w + 6, h: 18};
         if (box.x + box.w < this.width && fits(box)) {
-          ctx.fillStyle = "rgba(255, 255, 255, 0.85)";
+          ctx.fillStyle = 'rgba(255, 255, 255, 0.85)';
           ctx.fillRect(box.x, box.y, box.w, box.h);
           ctx.fillStyle = COLOUR.station;
           ctx.fillText(s.name, x + 13, y);
@@ -198,14 +212,15 @@ class Plan {
     }
     if (state.layers.location_boards) {
       for (const b of this.model.boards) {
-        if (!inView(b.position)) continue;
+        if (!inView(b.position))
+          continue;
         const [x, y] = this.point(b.position, t);
         const w = ctx.measureText(b.text).width;
-        const box = { x: x + 10, y: y + 4, w: w + 6, h: 18 };
+        const box = {x: x + 10, y: y + 4, w: w + 6, h: 18};
         if (box.x + box.w < this.width && fits(box)) {
-          ctx.fillStyle = "rgba(255, 248, 225, 0.9)";
+          ctx.fillStyle = 'rgba(255, 248, 225, 0.9)';
           ctx.fillRect(box.x, box.y, box.w, box.h);
-          ctx.fillStyle = "#7a5a00";
+          ctx.fillStyle = '#7a5a00';
           ctx.fillText(b.text, x + 13, y + 13);
         }
       }
@@ -216,9 +231,12 @@ class Plan {
   drawScale(ctx, t) {
     const want = 120 / t.scale;
     let len = 1;
-    while (len * 10 <= want) len *= 10;
-    if (len * 5 <= want) len *= 5;
-    else if (len * 2 <= want) len *= 2;
+    while (len * 10 <= want)
+      len *= 10;
+    if (len * 5 <= want)
+      len *= 5;
+    else if (len * 2 <= want)
+      len *= 2;
     const px = len * t.scale;
     const x = 12;
     const y = this.height - 16;
@@ -231,22 +249,23 @@ class Plan {
     ctx.lineTo(x + px, y - 5);
     ctx.stroke();
     ctx.fillStyle = COLOUR.axis;
-    ctx.textAlign = "left";
-    ctx.fillText(len >= 1000 ? len / 1000 + " km" : len + " m", x + px + 8, y - 2);
+    ctx.textAlign = 'left';
+    ctx.fillText(len >= 1000 ? len / 1000 + ' km' : len + ' m', x + px + 8, y - 2);
   }
 
   /// The whole line in a corner, with the stretch in view marked.
   drawInset(ctx, state) {
-    const box = { x: this.width - 196, y: this.height - 156, w: 188, h: 148 };
-    ctx.fillStyle = "rgba(255, 255, 255, 0.92)";
-    ctx.strokeStyle = "#b0bec5";
+    const box = {x: this.width - 196, y: this.height - 156, w: 188, h: 148};
+    ctx.fillStyle = 'rgba(255, 255, 255, 0.92)';
+    ctx.strokeStyle = '#b0bec5';
     ctx.lineWidth = 1;
     ctx.fillRect(box.x, box.y, box.w, box.h);
     ctx.strokeRect(box.x + 0.5, box.y + 0.5, box.w, box.h);
-    const whole = { start: 0, end: this.plan.last };
+    const whole = {start: 0, end: this.plan.last};
     const t = this.fitInset(whole, box);
-    if (!t) return;
-    ctx.strokeStyle = "#90a4ae";
+    if (!t)
+      return;
+    ctx.strokeStyle = '#90a4ae';
     ctx.lineWidth = 1.5;
     this.track(ctx, t, 0, this.plan.last, 800);
     ctx.strokeStyle = COLOUR.cursor;
@@ -261,7 +280,7 @@ class Plan {
   }
 
   fitInset(view, box) {
-    const inner = { x: box.x - PLAN_PAD + 8, y: box.y - PLAN_PAD + 8, w: box.w, h: box.h };
+    const inner = {x: box.x - PLAN_PAD + 8, y: box.y - PLAN_PAD + 8, w: box.w, h: box.h};
     inner.w = box.w + 2 * PLAN_PAD - 16;
     inner.h = box.h + 2 * PLAN_PAD - 16;
     return this.fit(view, inner);
@@ -270,19 +289,24 @@ class Plan {
   /// The metre of the track nearest to (x, y) on the screen, within `limit` pixels, or null.
   metreNear(x, y, view, limit) {
     const t = this.transform;
-    if (!t) return null;
-    const { metres, stride } = this.samples(view.start, view.end, PLAN_POINTS);
+    if (!t)
+      return null;
+    const {metres, stride} = this.samples(view.start, view.end, PLAN_POINTS);
     let best = null;
     const consider = (m) => {
       const px = t.sx(this.plan.x[m]);
       const py = t.sy(this.plan.y[m]);
       const d = Math.hypot(px - x, py - y);
-      if (Number.isFinite(d) && (!best || d < best.d)) best = { d, m };
+      if (Number.isFinite(d) && (!best || d < best.d))
+        best = {d, m};
     };
-    for (const m of metres) consider(m);
-    if (!best) return null;
+    for (const m of metres)
+      consider(m);
+    if (!best)
+      return null;
     const centre = best.m;
-    for (let m = Math.max(0, centre - stride); m <= Math.min(this.plan.last, centre + stride); m++) {
+    for (let m = Math.max(0, centre - stride); m <= Math.min(this.plan.last, centre + stride);
+         m++) {
       consider(m);
     }
     return best.d <= limit ? best.m : null;
