@@ -117,10 +117,11 @@ class ProgramPageTest(unittest.TestCase):
         cls.driver.quit()
 
     def setUp(self):
-        # Each test starts from the whole line, no kept cell and no search under way (Enter on
-        # the same text goes on to its next match).
+        # Each test starts from the whole line, no kept cell, no search under way (Enter on the
+        # same text goes on to its next match) and the help closed.
         self.page.js("const v = window.scenarioView; v.setView(-Infinity, Infinity);"
-                     "v.pinned = null; v.search = {text: '', places: [], next: 0};")
+                     "v.pinned = null; v.search = {text: '', places: [], next: 0};"
+                     "toggleHelp(false);")
 
     def tearDown(self):
         # Whatever the test did, the console stayed free of errors (reading it empties it).
@@ -205,6 +206,17 @@ class ProgramPageTest(unittest.TestCase):
         self.assertTrue(view["start"] < cursor < view["end"], "the chart shows the same metre")
         self.page.screenshot("program_plan_pointer.png")
 
+    def test_help_tells_how_kilometres_are_read(self):
+        help_box = self.page.driver.find_element(By.ID, "help")
+        self.assertFalse(help_box.is_displayed())
+        self.page.driver.find_element(By.TAG_NAME, "body").send_keys("?")
+        self.assertTrue(help_box.is_displayed())
+        for words in ("c + (p − s)", "km 324.950", "single 50 m cells", "drawn alike"):
+            self.assertIn(words, help_box.text.replace("\u00a0", " "))
+        self.page.screenshot("program_help.png")
+        self.page.driver.find_element(By.TAG_NAME, "body").send_keys(Keys.ESCAPE)
+        self.assertFalse(help_box.is_displayed())
+
     def test_search_finds_stations_and_boards(self):
         for text, where in (("ANCONA", 92850), ("(Km 208+500)", None), ("5000 m", 5000)):
             with self.subTest(search=text):
@@ -216,6 +228,54 @@ class ProgramPageTest(unittest.TestCase):
                     self.assertAlmostEqual(centre, where, delta=1)
                 self.assertNotIn("nothing found",
                                  self.page.driver.find_element(By.ID, "search-message").text)
+
+
+class HandBuiltPageTest(unittest.TestCase):
+    """The tests' hand-built scenario: one item of every kind the grid knows."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.driver = start_browser(LOAD_TIMEOUT_S)
+        cls.page = Page(cls.driver, os.path.join(PAGES, "hand_built.html"))
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+
+    def tearDown(self):
+        self.assertEqual(self.page.console_errors(), [])
+
+    def test_every_layer_of_the_legend_is_drawn(self):
+        self.assertEqual(self.page.ready(), "true")
+        labels = self.page.js("return [...document.querySelectorAll('#legend li')]"
+                              ".map(li => li.textContent)")
+        self.assertEqual(len(labels), 13)
+        for label in labels:
+            self.assertNotIn("none in this scenario", label)
+        self.page.screenshot("hand_built_whole_line.png")
+
+    def test_pointing_at_each_kind_of_item_shows_it(self):
+        cases = (  # position, lane, what the panel says
+            (7600, "signals", ["signal (kind 1)", "s1 4", "rapp 0"]),
+            (2950, "boards", ["speed-indicator board (kind 6)", "vas 140", "vcd 170"]),
+            (9750, "boards", ["location board (kind 14)", "“(Km 208+500)”", "slot 80"]),
+            (4750, "markers", ["speed marker (kind 12)", "speed_kmh 180"]),
+            (9000, "markers", ["marker without value (kind 13)", "km 120.000"]),
+            (8150, "terrain", ["mountain marker (kind 11)", "mountain type 1"]),
+            (3750, "slowdown", ["slowdown warning board (kind 4)", "speed_kmh 60"]),
+            (3700, "slowdown", ["warning approach cell (kind 5)", "order 2"]),
+            (6350, "stations", ["station marker (kind 10)", "“BETA È”"]),
+        )
+        for position, lane, facts in cases:
+            with self.subTest(position=position):
+                self.page.js("window.scenarioView.setView(arguments[0] - 400, arguments[0] + 400)",
+                             position)
+                time.sleep(0.1)
+                self.page.point_at_chart(position, lane)
+                time.sleep(0.1)
+                panel = self.page.cell_panel()
+                for fact in facts:
+                    self.assertIn(fact, panel)
 
 
 class MillionMetrePageTest(unittest.TestCase):

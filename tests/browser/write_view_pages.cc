@@ -1,6 +1,7 @@
-// Writes the two pages the browser test opens, each built from sources with the author's tool
-// and drawn with `scenario_tool view`: FOLDER/program.html for the program's own scenario and
-// FOLDER/line_1000000.html for a 1,000,000 m line from the benchmarks' generator.
+// Writes the pages the browser test opens, drawn with `scenario_tool view`: FOLDER/program.html
+// for the program's own scenario and FOLDER/line_1000000.html for a 1,000,000 m line from the
+// benchmarks' generator, both built from sources with the author's tool, and
+// FOLDER/hand_built.html for the tests' hand-built scenario with one item of every kind.
 //   write_view_pages FOLDER
 #include <filesystem>
 #include <iostream>
@@ -13,6 +14,7 @@
 #include "platform/posix_file_system.h"
 #include "scenario_generator.h"
 #include "scenario_tool/tool.h"
+#include "tools/tool_fixture.h"
 #include "writers/writers.h"
 
 namespace {
@@ -49,6 +51,16 @@ int main(int argc, char** argv) {
   scenario::dati_linea(state, workspace);
   scenario::dati_treno(state, workspace);
   if (!build_and_view(program, state.scenario_name, state.train_code, folder / "program.html")) {
+    return 1;
+  }
+
+  // The hand-built scenario lacks only a marker without value; one goes to cell 180 (9000 m).
+  const fs::path hand = folder / "hand_built";
+  fs::create_directories(hand);
+  scenario::BuildState hand_state = scenario::testing::hand_built_scenario();
+  hand_state.track_grid.at(180).kind = scenario::k_kind_marker_no_value;
+  scenario::write_binary_files(hand_state, scenario::Workspace{files, hand});
+  if (run({"view", "--dir", hand.string(), "--out", (folder / "hand_built.html").string()}) != 0) {
     return 1;
   }
 

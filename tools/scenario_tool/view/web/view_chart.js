@@ -200,7 +200,7 @@ class Chart {
 
   speedY(v) {
     const l = this.lanes.speed;
-    return l.bottom - 4 - (v / this.speedMax) * (l.bottom - l.top - 12);
+    return l.bottom - 4 - (v / this.speedMax) * (l.bottom - l.top - 20);
   }
 
   gradientY(v) {
