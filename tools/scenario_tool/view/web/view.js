@@ -121,11 +121,13 @@ class Viewer {
     window.addEventListener('resize', () => this.resize());
     const wheel = (e, metre) => {
       e.preventDefault();
+      // Some browsers count the wheel in lines (deltaMode 1) rather than in pixels.
+      const unit = e.deltaMode === 1 ? 33 : 1;
       if (Math.abs(e.deltaX) > Math.abs(e.deltaY)) {
         const v = this.state.view;
-        this.pan((e.deltaX / this.chart.width) * (v.end - v.start));
+        this.pan(((e.deltaX * unit) / this.chart.width) * (v.end - v.start));
       } else {
-        this.zoom(Math.pow(1.0015, e.deltaY), metre);
+        this.zoom(Math.pow(1.0015, e.deltaY * unit), metre);
       }
     };
     chart.addEventListener('wheel', (e) => {
@@ -380,14 +382,14 @@ function toggleHelp(show) {
 function startViewer() {
   const begun = performance.now();
   try {
-    const doc = JSON.parse(element('model').textContent);
+    const model = readModel(JSON.parse(element('model').textContent));
     const parsed = performance.now();
-    const viewer = new Viewer(readModel(doc));
+    const viewer = new Viewer(model);
     viewer.start();
     window.scenarioView = viewer;
     const drawn = performance.now();
     window.viewTiming = {
-      parseMs: parsed - begun,
+      readMs: parsed - begun,
       firstDrawMs: drawn - parsed,
       readyMs: drawn,
     };

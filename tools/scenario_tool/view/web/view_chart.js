@@ -70,15 +70,7 @@ class Chart {
     this.slowdowns = pairSlowdowns(model);
   }
 
-  resize() {
-    const ratio = window.devicePixelRatio || 1;
-    const box = this.canvas.getBoundingClientRect();
-    this.width = box.width;
-    this.height = box.height;
-    this.canvas.width = Math.round(box.width * ratio);
-    this.canvas.height = Math.round(box.height * ratio);
-    this.ratio = ratio;
-  }
+  resize() { fitCanvas(this); }
 
   xOf(m, view) {
     const w = this.width - CHART_MARGIN.left - CHART_MARGIN.right;

@@ -22,6 +22,18 @@ const COLOUR = {
   text: '#1d2733',
 };
 
+/// Gives `view.canvas` as many pixels as the screen has under it, and keeps its size in CSS
+/// pixels (`width`, `height`) and the ratio between the two for drawing.
+function fitCanvas(view) {
+  const ratio = window.devicePixelRatio || 1;
+  const box = view.canvas.getBoundingClientRect();
+  view.width = box.width;
+  view.height = box.height;
+  view.canvas.width = Math.round(box.width * ratio);
+  view.canvas.height = Math.round(box.height * ratio);
+  view.ratio = ratio;
+}
+
 /// Symbols centred on (x, y), about `r` pixels in radius.
 const SYMBOL = {
   line(ctx, x, y, r, colour) {

@@ -16,15 +16,7 @@ class Plan {
     this.transform = null;
   }
 
-  resize() {
-    const ratio = window.devicePixelRatio || 1;
-    const box = this.canvas.getBoundingClientRect();
-    this.width = box.width;
-    this.height = box.height;
-    this.canvas.width = Math.round(box.width * ratio);
-    this.canvas.height = Math.round(box.height * ratio);
-    this.ratio = ratio;
-  }
+  resize() { fitCanvas(this); }
 
   /// The metres from a to b (within the plan) at a stride giving about `count` points.
   samples(a, b, count) {
