@@ -26,6 +26,10 @@ void show_status(const std::string& text) {
   std::clearerr(stdout);
 }
 
+bool standard_error_is_terminal() {
+  return ::isatty(2) == 1;
+}
+
 void show_error(const std::string& message) {
   std::fprintf(stderr, "%s\n", message.c_str());
   std::fflush(stderr);

@@ -14,6 +14,9 @@ void prepare_console();
 /// written is dropped: the status is for the eye, the build goes on.
 void show_status(const std::string& text);
 
+/// True when standard error goes to a terminal (where colours may be used).
+bool standard_error_is_terminal();
+
 /// Shows an error message to the user (on standard error).
 void show_error(const std::string& message);
 

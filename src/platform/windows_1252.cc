@@ -13,15 +13,7 @@ constexpr std::array<char32_t, 32> k_high_block = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 char from_code_point(char32_t cp) {
-  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
-    return static_cast<char>(static_cast<unsigned char>(cp));
-  }
-  for (std::size_t i = 0; i < k_high_block.size(); ++i) {
-    if (k_high_block[i] != 0 && k_high_block[i] == cp) {
-      return static_cast<char>(static_cast<unsigned char>(0x80 + i));
-    }
-  }
-  return '?';
+  return windows_1252_byte(cp).value_or('?');
 }
 
 void append_utf8(std::string& out, char32_t cp) {
@@ -38,6 +30,57 @@ void append_utf8(std::string& out, char32_t cp) {
 }
 
 }  // namespace
+
+std::optional<char> windows_1252_byte(char32_t code_point) {
+  if (code_point < 0x80 || (code_point >= 0xA0 && code_point <= 0xFF)) {
+    return static_cast<char>(static_cast<unsigned char>(code_point));
+  }
+  for (std::size_t i = 0; i < k_high_block.size(); ++i) {
+    if (k_high_block[i] != 0 && k_high_block[i] == code_point) {
+      return static_cast<char>(static_cast<unsigned char>(0x80 + i));
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<Utf8Char> next_utf8_char(std::string_view text) {
+  const auto lead = static_cast<unsigned char>(text.front());
+  if (lead < 0x80) {
+    return Utf8Char{lead, 1};
+  }
+  std::size_t length = 0;
+  char32_t cp = 0;
+  char32_t smallest = 0;  // below it the form is overlong
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2;
+    cp = lead & 0x1Fu;
+    smallest = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3;
+    cp = lead & 0x0Fu;
+    smallest = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4;
+    cp = lead & 0x07u;
+    smallest = 0x10000;
+  } else {
+    return std::nullopt;
+  }
+  if (text.size() < length) {
+    return std::nullopt;
+  }
+  for (std::size_t k = 1; k < length; ++k) {
+    const auto next = static_cast<unsigned char>(text[k]);
+    if ((next & 0xC0) != 0x80) {
+      return std::nullopt;
+    }
+    cp = (cp << 6) | (next & 0x3Fu);
+  }
+  if (cp < smallest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    return std::nullopt;
+  }
+  return Utf8Char{cp, length};
+}
 
 std::string utf8_to_windows_1252(std::string_view utf8) {
   std::string out;

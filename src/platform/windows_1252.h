@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +13,20 @@ std::string utf8_to_windows_1252(std::string_view utf8);
 
 /// Converts single-byte Windows-1252 text to UTF-8 (the five unassigned bytes become U+FFFD).
 std::string windows_1252_to_utf8(std::string_view text);
+
+/// The Windows-1252 byte of a code point, or nothing when the code page has no such character.
+std::optional<char> windows_1252_byte(char32_t code_point);
+
+/// One character decoded from the start of UTF-8 text.
+struct Utf8Char {
+  char32_t code_point = 0;
+  std::size_t length = 0;  // in bytes, 1 to 4
+};
+
+/// The UTF-8 character at the start of `text` (not empty), or nothing when its bytes are not
+/// valid UTF-8: a stray continuation byte, a cut sequence, an overlong form, a surrogate or a
+/// code point beyond U+10FFFF.
+std::optional<Utf8Char> next_utf8_char(std::string_view text);
 
 /// Lower case in Windows-1252: A-Z, the accented capitals and the few capitals of 0x80-0x9F.
 char windows_1252_lower(char c);

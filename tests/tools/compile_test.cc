@@ -84,13 +84,16 @@ TEST_F(CompileTest, AReaderErrorWritesNothingUnlessKeepGoing) {
   write_sources(small_line_source(), train_with("segnale,  14950,  2, 4, 1,  0, 0,  1,  3,1,0, 0"));
   const std::string expected =
       train_path().string() +
-      ":21: error 16: signal on an occupied cell at 14950 m; cell 300 already holds a slowdown "
+      ":21: error: signal on an occupied cell at 14950 m; cell 300 already holds a slowdown "
       "start from line 16 of " +
-      train_path().string() + "\n";
+      train_path().string() + " [E16]\nsegnale,  14950,  2, 4, 1,  0, 0,  1,  3,1,0, 0\n^\n";
+  const std::string counts = "0 warnings and 1 error; the reading stopped at line 21 of " +
+                             train_path().string() + ", so later records were not checked\n";
 
   ToolRun run = run_tool(compile_args());
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, expected + "no binary file written (--keep-going writes them anyway)\n");
+  EXPECT_EQ(run.err,
+            expected + "no binary file written (--keep-going writes them anyway)\n" + counts);
   EXPECT_FALSE(std::filesystem::exists(out() / "Small_TX 1.dat"));
 
   run = run_tool(compile_args({"--keep-going"}));
@@ -123,17 +126,17 @@ TEST_F(CompileTest, ErrorsNameTheirPlaceAndWhatOccupiesTheCell) {
   no_length.erase(no_length.begin() + 1);
   const Case cases[] = {
       {"location board on a speed-indicator board", board_on_board, small_train_source(),
-       "Small_linea.txt:23: error 6: location board on an occupied cell at 2950 m; cell 60 "
+       "Small_linea.txt:23: error: location board on an occupied cell at 2950 m; cell 60 "
        "already holds a speed-indicator board from line 20 of "},
       {"marker point on a station marker", small_line_source(),
        train_with("abbattimento,  450,  100"),
-       "Small_TX 1-.txt:21: error 7: marker point on an occupied cell at 450 m; cell 9 already "
+       "Small_TX 1-.txt:21: error: marker point on an occupied cell at 450 m; cell 9 already "
        "holds a station marker from line 12 of "},
       {"station off the raster", small_line_source(),
        train_with("stazione,   19025,  2,  700,  0, 0, 0,  1,1,0,  4,1,1,   99,  14,30, 0, D"),
-       "Small_TX 1-.txt:21: error 8: station position is not a multiple of 50 at 19025 m"},
+       "Small_TX 1-.txt:21: error: station position is not a multiple of 50 at 19025 m"},
       {"number that is not one", small_line_source(), train_with("sabbia,  lots"),
-       "Small_TX 1-.txt:21: error 25: the source could not be read"},
+       "Small_TX 1-.txt:21: error: the source could not be read"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -178,7 +181,10 @@ TEST_F(CompileTest, AnItemInCellOneFailsTheStampAndWritesNothing) {
     }
     ToolRun run = run_tool(compile_args(extra));
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err.rfind(" Errore n. 1250\n", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("stamping: error: the format marker cannot be stamped (\" Errore n. "
+                           "1250\"): cell 1's value_a"),
+              std::string::npos)
+        << run.err;
     extra.push_back("--json");
     run = run_tool(compile_args(extra));
     const json report = json::parse(run.out);

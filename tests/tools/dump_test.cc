@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "output/binary_files.h"
@@ -254,7 +256,9 @@ TEST_F(DumpTest, WrongCommandLinesAreRefusedWithTheirUse) {
     const ToolRun run = run_tool(c.args);
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-    EXPECT_TRUE(run.out.empty());
+    // With --json the refusal is a JSON object on standard output too.
+    EXPECT_EQ(run.out.empty(), std::find(c.args.begin(), c.args.end(), "--json") == c.args.end())
+        << run.out;
   }
 }
 

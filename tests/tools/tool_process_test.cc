@@ -130,5 +130,31 @@ TEST(ToolProcessTest, AFileSizeLimitIsReportedLikeAFailedWrite) {
   EXPECT_EQ(folder_entries(folder / "built"), sorted);
 }
 
+TEST(ToolProcessTest, ColourOnlyOnATerminalOrWhenAsked) {
+  TempFolder folder;
+  std::vector<std::string> line = small_line_source();
+  line[21] = "cartello_indicatore,  9750,   Citt\xC3\xA0";  // UTF-8: one warning
+  write_bytes(folder / k_small_line, crlf_lines(line));
+  write_bytes(folder / k_small_train, crlf_lines(small_train_source()));
+  const std::vector<std::string> compile = {"compile",     "--line", k_small_line, "--train",
+                                            k_small_train, "--out",  "built"};
+  struct Case {
+    const char* colour;
+    bool escapes;
+  };
+  for (const Case c : {Case{"", false}, Case{"--color=auto", false}, Case{"--color=always", true},
+                       Case{"--color=never", false}}) {
+    SCOPED_TRACE(c.colour);
+    std::vector<std::string> args = compile;
+    if (*c.colour != '\0') {
+      args.push_back(c.colour);
+    }
+    const ToolRun run = run_process(folder, args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("warning:"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\x1b') != std::string::npos, c.escapes) << run.err;
+  }
+}
+
 }  // namespace
 }  // namespace scenario::testing

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <nlohmann/json.hpp>
 
 #include "readback/scenario_files.h"
 #include "scenario_tool/args.h"
@@ -68,9 +69,36 @@ void refuse_leftover(const CLI::App& sub) {
   throw UsageError("unexpected argument '" + first + "'");
 }
 
-int usage_error(std::ostream& err, const std::string& command, const std::string& message) {
+/// True when the command line asks for JSON: then every outcome, a wrong command line or a
+/// file that cannot be read included, is one JSON object on standard output.
+bool wants_json(const std::vector<std::string>& args) {
+  for (const std::string& arg : args) {
+    if (arg == "--") {
+      break;
+    }
+    if (arg == "--json") {
+      return true;
+    }
+  }
+  return false;
+}
+
+void json_failure(std::ostream& out, const char* kind, const std::string& message, int status) {
+  const nlohmann::json report = {{"error", message},
+                                 {"error_kind", kind},
+                                 {"exit_status", status},
+                                 {"written", nlohmann::json::array()},
+                                 {"diagnostics", nlohmann::json::array()}};
+  out << report.dump(2) << '\n';
+}
+
+int usage_error(std::ostream& out, std::ostream& err, bool json, const std::string& command,
+                const std::string& message) {
   const std::string who = command.empty() ? "scenario_tool" : "scenario_tool " + command;
   err << who << ": " << message << "\n(see '" << who << " --help')\n";
+  if (json) {
+    json_failure(out, "usage", message, 2);
+  }
   return 2;
 }
 
@@ -88,8 +116,12 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   }
   const std::string& first = args.front();
   const bool known = line.find(first) != nullptr || first == "help";
+  const bool json = wants_json(args);
   if (!known && first.rfind('-', 0) != 0) {
     err << "scenario_tool: unknown command '" << first << "'\n" << line.app.help();
+    if (json) {
+      json_failure(out, "usage", "unknown command '" + first + "'", 2);
+    }
     return 2;
   }
   const std::string command = known && first != "help" ? first : "";
@@ -103,7 +135,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   } catch (const CLI::CallForVersion& e) {
     return line.app.exit(e, out, err);
   } catch (const CLI::ParseError& e) {
-    return usage_error(err, command, e.what());
+    return usage_error(out, err, json, command, e.what());
   }
   if (line.help->parsed()) {
     if (line.help_topic.empty()) {
@@ -112,7 +144,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     const CLI::App* topic = line.find(line.help_topic);
     if (topic == nullptr) {
-      return usage_error(err, "", "unknown command '" + line.help_topic + "'");
+      return usage_error(out, err, json, "", "unknown command '" + line.help_topic + "'");
     }
     out << topic->help("scenario_tool");
     return 0;
@@ -125,13 +157,16 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       refuse_leftover(*sub);
       return action(out, err);
     } catch (const UsageError& error) {
-      return usage_error(err, command, error.what());
+      return usage_error(out, err, json, command, error.what());
     } catch (const std::exception& error) {
       err << "scenario_tool " << command << ": " << error.what() << '\n';
+      if (json) {
+        json_failure(out, "failure", error.what(), 1);
+      }
       return 1;
     }
   }
-  return usage_error(err, "", "name a command");
+  return usage_error(out, err, json, "", "name a command");
 }
 
 }  // namespace scenario::tool

@@ -1,20 +1,24 @@
 #include <CLI/CLI.hpp>
 #include <filesystem>
+#include <iostream>
 #include <nlohmann/json.hpp>
-#include <random>
-
-#include <unistd.h>
+#include <tuple>
 
 #include "driver/compile_step.h"
 #include "model/error_codes.h"
 #include "model/file_names.h"
 #include "model/model_error.h"
 #include "model/stamping.h"
+#include "platform/console.h"
 #include "platform/posix_file_system.h"
 #include "readback/scenario_files.h"
 #include "scenario_tool/args.h"
 #include "scenario_tool/commands.h"
+#include "scenario_tool/compile/compile_output.h"
 #include "scenario_tool/compile/compile_report.h"
+#include "scenario_tool/compile/diagnostic_format.h"
+#include "scenario_tool/compile/scratch_folder.h"
+#include "scenario_tool/compile/source_encoding.h"
 
 namespace scenario::tool {
 namespace fs = std::filesystem;
@@ -31,6 +35,9 @@ struct CompileOptions {
   bool no_profile = false;
   bool keep_going = false;
   bool json = false;
+  bool werror = false;
+  std::string colour = "auto";
+  std::string encoding = "auto";
 };
 
 bool ends_with(const std::string& s, const std::string& tail) {
@@ -76,135 +83,113 @@ std::pair<std::string, std::string> identity(const CompileOptions& options) {
   return {name, code};
 }
 
-/// A private folder for the compile step's copies of the sources, removed with its content.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::random_device random;
-    const fs::path base = fs::temp_directory_path();
-    for (int attempt = 0;; ++attempt) {
-      path_ = base / ("scenario_tool-" + std::to_string(::getpid()) + "-" +
-                      std::to_string(random() % 1000000));
-      std::error_code ec;
-      if (fs::create_directory(path_, ec)) {
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::replace, ec);
-        return;
-      }
-      if (attempt > 100) {
-        throw ToolError("cannot create a scratch folder in " + base.string() + ": " + ec.message());
-      }
-    }
+SourceEncoding encoding_named(const std::string& name) {
+  if (name == "utf-8") {
+    return SourceEncoding::utf8;
   }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-std::string joined(const std::vector<std::string>& names) {
-  std::string out;
-  for (const std::string& n : names) {
-    out += (out.empty() ? "" : ", ") + n;
-  }
-  return out;
+  return name == "windows-1252" ? SourceEncoding::windows_1252 : SourceEncoding::automatic;
 }
 
-int compile(const CompileOptions& options, std::ostream& out, std::ostream& err) {
-  const fs::path line_file = options.line;
-  const fs::path train_file = options.train;
-  const fs::path out_dir = options.out;
-  const auto [name, code] = identity(options);
+/// The author's source, ready for the compile step, and as diagnostics show it.
+PreparedSource prepare(const std::string& file, SourceEncoding encoding, SourceKind kind,
+                       ShownSource& shown) {
+  const std::string bytes = read_whole_file(file);
+  PreparedSource prepared =
+      prepare_source(bytes, encoding, kind, fs::path(file).filename().string());
+  std::string_view text = prepared.from_utf8 ? std::string_view(bytes) : prepared.text;
+  if (prepared.from_utf8 && text.rfind("\xEF\xBB\xBF", 0) == 0) {
+    text.remove_prefix(3);  // the byte-order mark is no character of the first line
+  }
+  shown = shown_source(file, text, prepared.from_utf8);
+  return prepared;
+}
 
-  AuthorSources sources{line_file.string(), train_file.string(), read_whole_file(line_file),
-                        read_whole_file(train_file)};
+/// Copies the built files into the author's folder, each replaced whole or not at all.
+void publish(const fs::path& built, const fs::path& out_dir,
+             const std::vector<std::string>& names) {
+  if (names.empty()) {
+    return;
+  }
   std::error_code ec;
   fs::create_directories(out_dir, ec);
   if (!fs::is_directory(out_dir)) {
     throw ToolError(out_dir.string() + ": cannot create the output folder: " + ec.message());
   }
-
-  // The compile step deletes the sources it reads: it gets copies in a private folder.
-  ScratchFolder scratch;
   FileSystem& files = real_file_system();
-  files.replace_file(scratch.path() / line_source_name(name), sources.line_text);
-  files.replace_file(scratch.path() / train_source_name(name, code), sources.train_text);
-
-  BuildState state;
-  state.scenario_name = name;
-  state.train_code = code;
-  const bool keep_going = options.keep_going;
-  CompileResult result;
-  try {
-    result = memorizza_percorso(state, Workspace{files, scratch.path()}, Workspace{files, out_dir},
-                                options.no_profile ? 0 : 1,
-                                keep_going ? OnBuildError::write_anyway : OnBuildError::stop);
-  } catch (const FileError& error) {
-    throw ToolError("cannot write " + error.path().string() + ": " + error.reason());
-  } catch (const ModelError& error) {
-    throw ToolError(std::string("the build failed: ") + error.what());
+  for (const std::string& name : names) {
+    try {
+      files.replace_file(out_dir / name, files.read_file(built / name));
+    } catch (const FileError& error) {
+      throw ToolError("cannot write " + error.path().string() + ": " + error.reason());
+    }
   }
+}
 
-  const bool ok = result.build_error == 0 && result.stamp_error == 0 && !result.grid_missing;
-  std::string message;
-  if (result.build_error != 0) {
-    message = build_error_message(state, sources);
+bool colour_wanted(const std::string& choice, const std::ostream& err) {
+  if (choice == "auto") {
+    // Only the tool's own standard error can be a terminal; a stream handed in never is.
+    return &err == &std::cerr && standard_error_is_terminal();
   }
-  std::string stamp_message;
-  if (result.stamp_error != 0) {
-    stamp_message = errore_message(std::to_string(result.stamp_error));
-  }
+  return choice == "always";
+}
 
+int compile(const CompileOptions& options, std::ostream& out, std::ostream& err) {
+  const SourceEncoding encoding = encoding_named(options.encoding);
+  CompileReport report;
+  report.out_dir = options.out;
+  // The files are looked for before their names are compared: a missing file is named as such.
+  const PreparedSource line =
+      prepare(options.line, encoding, SourceKind::line_source, report.shown.line);
+  const PreparedSource train =
+      prepare(options.train, encoding, SourceKind::train_source, report.shown.train);
+  std::tie(report.name, report.code) = identity(options);
+  report.sources = AuthorSources{options.line, options.train, line.text, train.text};
+  for (const PreparedSource* source : {&line, &train}) {
+    report.diagnostics.insert(report.diagnostics.end(), source->diagnostics.begin(),
+                              source->diagnostics.end());
+  }
+  report.colour = colour_wanted(options.colour, err);
+
+  if (count_of(report.diagnostics, Severity::error) == 0) {
+    // The compile step deletes the sources it reads and writes beside a scratch copy: it works
+    // in a private folder, and only what may be published reaches the author's folder.
+    ScratchFolder scratch;
+    const fs::path built = scratch.path() / "built";
+    fs::create_directory(built);
+    FileSystem& files = real_file_system();
+    files.replace_file(scratch.path() / line_source_name(report.name), line.text);
+    files.replace_file(scratch.path() / train_source_name(report.name, report.code), train.text);
+
+    report.state.scenario_name = report.name;
+    report.state.train_code = report.code;
+    try {
+      report.result =
+          memorizza_percorso(report.state, Workspace{files, scratch.path()},
+                             Workspace{files, built}, options.no_profile ? 0 : 1,
+                             options.keep_going ? OnBuildError::write_anyway : OnBuildError::stop);
+    } catch (const FileError& error) {
+      throw ToolError("cannot write " + error.path().string() + ": " + error.reason());
+    } catch (const ModelError& error) {
+      throw ToolError(std::string("the build failed: ") + error.what());
+    }
+    report.compiled = true;
+    add_build_diagnostics(report);
+
+    const std::size_t warnings = count_of(report.diagnostics, Severity::warning);
+    const std::size_t errors = count_of(report.diagnostics, Severity::error);
+    report.werror_failed = options.werror && warnings > 0;
+    const bool may_publish = !report.werror_failed && (errors == 0 || options.keep_going);
+    if (!may_publish) {
+      report.result.written.clear();
+    }
+    publish(built, options.out, report.result.written);
+  }
   if (options.json) {
-    const ErrorPlace place = error_place(state, sources);
-    nlohmann::json report = {{"build_error", result.build_error},
-                             {"position", result.build_error_position},
-                             {"stamp_error", result.stamp_error},
-                             {"written", result.written},
-                             {"grid_missing", result.grid_missing},
-                             {"out", out_dir.string()},
-                             {"scenario", name},
-                             {"train_code", code}};
-    if (result.build_error != 0) {
-      report["meaning"] = error_meaning(result.build_error);
-      report["has_position"] = error_has_position(result.build_error);
-      report["source"] = place.file;
-      report["line"] = place.line;
-      report["message"] = message;
-    }
-    if (result.stamp_error != 0) {
-      report["stamp_message"] = stamp_message;
-    }
-    out << report.dump(2) << '\n';
-    return ok ? 0 : 1;
-  }
-
-  if (!message.empty()) {
-    err << message << '\n';
-  }
-  if (result.stamp_error != 0) {
-    const char* fields = result.stamp_error == 1250 ? "cell 1's value_a or slot 85's word_1"
-                                                    : "cell 1's value_b or slot 85's num_4";
-    err << stamp_message << '\n'
-        << "stamping failed: " << fields
-        << " already held a value before the stamp (usually an item in cell 1: a signal or "
-           "board at 0 to 24 m, or a marker point at 26 to 74 m); no binary file written\n";
-  } else if (result.grid_missing) {
-    err << "no grid exists (the reader stopped before the line length): no binary file "
-           "written\n";
-  } else if (result.written.empty()) {
-    err << "no binary file written (--keep-going writes them anyway)\n";
+    out << compile_json(report).dump(2) << '\n';
   } else {
-    (ok ? out : err) << (ok ? "" : "written anyway: ") << joined(result.written) << " in "
-                     << out_dir.string() << '\n';
+    print_compile_report(report, out, err);
   }
-  return ok ? 0 : 1;
+  return report.succeeded() ? 0 : 1;
 }
 
 }  // namespace
@@ -233,7 +218,18 @@ CommandAction define_compile(CLI::App& app) {
                "do not build the plan of the line (no NAME_linea.dat)");
   app.add_flag("--keep-going", options->keep_going,
                "write the binary files even when the build ends with an error code");
-  app.add_flag("--json", options->json, "print the result as one JSON object");
+  app.add_flag("--json", options->json,
+               "print the result and every diagnostic as one JSON object on standard output");
+  app.add_flag("--werror", options->werror,
+               "treat warnings as errors: any warning fails the build and nothing is written");
+  app.add_option("--color", options->colour, "colour the diagnostics (auto: on a terminal)")
+      ->check(CLI::IsMember({"auto", "always", "never"}))
+      ->type_name("WHEN");
+  app.add_option("--encoding", options->encoding,
+                 "how the sources are read (auto: UTF-8 when they are valid UTF-8 with letters "
+                 "beyond ASCII, converted; else Windows-1252 as they are)")
+      ->check(CLI::IsMember({"auto", "utf-8", "windows-1252"}))
+      ->type_name("NAME");
   return [options](std::ostream& out, std::ostream& err) { return compile(*options, out, err); };
 }
 

@@ -88,17 +88,9 @@ std::optional<std::string> occupied_cell_note(const BuildState& state,
   return note;
 }
 
-std::string build_error_message(const BuildState& state, const AuthorSources& sources) {
+std::string build_error_text(const BuildState& state, const AuthorSources& sources) {
   const std::int32_t code = state.build_error;
-  std::string message;
-  const ErrorPlace place = error_place(state, sources);
-  if (code == 2) {
-    // Checked once the train source is read, but the entries come from the line source.
-    message = sources.line_file + ": ";
-  } else if (!place.file.empty()) {
-    message = place.file + (place.line > 0 ? ":" + std::to_string(place.line) : "") + ": ";
-  }
-  message += "error " + std::to_string(code) + ": " + error_meaning(code);
+  std::string message = error_meaning(code);
   if (error_has_position(code)) {
     message += " at " + std::to_string(state.build_error_position) + " m";
   }
@@ -109,6 +101,28 @@ std::string build_error_message(const BuildState& state, const AuthorSources& so
     message += " (" + state.trace.failure_detail + ")";
   }
   return message;
+}
+
+std::string build_error_message(const BuildState& state, const AuthorSources& sources) {
+  const ErrorPlace place = error_place(state, sources);
+  std::string prefix;
+  if (state.build_error == 2) {
+    // Checked once the train source is read, but the entries come from the line source.
+    prefix = sources.line_file + ": ";
+  } else if (!place.file.empty()) {
+    prefix = place.file + (place.line > 0 ? ":" + std::to_string(place.line) : "") + ": ";
+  }
+  return prefix + "error " + std::to_string(state.build_error) + ": " +
+         build_error_text(state, sources);
+}
+
+Diagnostic build_error_diagnostic(const BuildState& state, const AuthorSources& sources) {
+  SourcePlace place = state.trace.error_place;
+  if (state.build_error == 2) {
+    place = SourcePlace{SourceKind::line_source, 0};
+  }
+  return Diagnostic{Severity::error, place, 0, "E" + std::to_string(state.build_error),
+                    build_error_text(state, sources)};
 }
 
 }  // namespace scenario::tool

@@ -5,6 +5,7 @@
 
 #include "driver/compile_step.h"
 #include "model/build_state.h"
+#include "model/diagnostic.h"
 
 namespace scenario::tool {
 
@@ -33,5 +34,11 @@ std::optional<std::string> occupied_cell_note(const BuildState& state,
 /// The one-line diagnostic of a build error code: "FILE:LINE: error 16: signal on an occupied
 /// cell at 17230 m; cell 346 already holds a signal from line 120 of FILE".
 std::string build_error_message(const BuildState& state, const AuthorSources& sources);
+
+/// The same without its place and number: "signal on an occupied cell at 17230 m; ...".
+std::string build_error_text(const BuildState& state, const AuthorSources& sources);
+
+/// The build error code as a diagnostic at the record that set it, with the code "E16".
+Diagnostic build_error_diagnostic(const BuildState& state, const AuthorSources& sources);
 
 }  // namespace scenario::tool
