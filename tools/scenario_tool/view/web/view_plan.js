@@ -140,7 +140,8 @@ class Plan {
           this.track(ctx, t, s.start, s.end, 200);
       }
     }
-    const placed = [];
+    // Labels keep clear of the inset in the corner.
+    const placed = [this.insetBox()];
     const fits = (box) => {
       for (const p of placed) {
         if (box.x < p.x + p.w && p.x < box.x + box.w && box.y < p.y + p.h && p.y < box.y + box.h) {
@@ -245,9 +246,16 @@ class Plan {
     ctx.fillText(len >= 1000 ? len / 1000 + ' km' : len + ' m', x + px + 8, y - 2);
   }
 
+  /// The inset's frame: bottom right, smaller in a small plan.
+  insetBox() {
+    const w = Math.min(188, this.width * 0.22);
+    const h = Math.min(148, this.height * 0.6);
+    return {x: this.width - w - 8, y: this.height - h - 8, w, h};
+  }
+
   /// The whole line in a corner, with the stretch in view marked.
   drawInset(ctx, state) {
-    const box = {x: this.width - 196, y: this.height - 156, w: 188, h: 148};
+    const box = this.insetBox();
     ctx.fillStyle = 'rgba(255, 255, 255, 0.92)';
     ctx.strokeStyle = '#b0bec5';
     ctx.lineWidth = 1;
