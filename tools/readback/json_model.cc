@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -12,14 +13,17 @@ namespace {
 
 using nlohmann::json;
 
+std::optional<std::int64_t> whole_number(const json& v);
+
 /// The member `name` of `object` as an integer of type T, checked against T's range.
 template <typename T>
 T member(const json& object, const char* name) {
   const auto it = object.find(name);
-  if (it == object.end() || !it->is_number_integer()) {
+  const auto whole = it == object.end() ? std::nullopt : whole_number(*it);
+  if (!whole) {
     throw std::runtime_error(std::string("missing or non-integer member \"") + name + "\"");
   }
-  const auto v = it->get<std::int64_t>();
+  const std::int64_t v = *whole;
   if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max()) {
     throw std::runtime_error(std::string("member \"") + name + "\" = " + std::to_string(v) +
                              " does not fit its width");
@@ -58,53 +62,103 @@ std::string from_hex(const std::string& hex) {
   return out;
 }
 
+/// A whole number held by `v`, which may be written as an integer or, by a tool that does not
+/// tell them apart, as a real with nothing after the point.
+std::optional<std::int64_t> whole_number(const json& v) {
+  if (v.is_number_integer()) {
+    return v.get<std::int64_t>();
+  }
+  if (v.is_number_float()) {
+    const double d = v.get<double>();
+    if (std::isfinite(d) && std::trunc(d) == d && std::fabs(d) < 9.0e15) {
+      return static_cast<std::int64_t>(d);
+    }
+  }
+  return std::nullopt;
+}
+
+/// A plan element as [tag, value]: the tag says its kind, so that a value written 2 or 2.0 by
+/// whatever tool passed the document on keeps the kind the file gave it.
 json element_to_json(const PlanElement& e) {
   switch (e.tag) {
     case ProfileTag::empty:
-      return nullptr;
+      return json::array({0, nullptr});
     case ProfileTag::integer:
-      return static_cast<std::int64_t>(e.value);
+      return json::array({2, static_cast<std::int64_t>(e.value)});
     case ProfileTag::real: {
       const double v = e.value;
       if (std::isnan(v))
-        return "nan";
+        return json::array({5, "nan"});
       if (std::isinf(v))
-        return v > 0 ? "inf" : "-inf";
-      return v;
+        return json::array({5, v > 0 ? "inf" : "-inf"});
+      return json::array({5, v});
     }
   }
-  return nullptr;
+  return json::array({0, nullptr});
 }
 
-PlanElement element_from_json(std::size_t metre, const json& e) {
+double real_from_json(const json& v, const std::string& where) {
+  if (v.is_number()) {
+    return v.get<double>();
+  }
+  if (v.is_string()) {
+    const std::string s = v.get<std::string>();
+    const double inf = std::numeric_limits<double>::infinity();
+    if (s == "nan")
+      return std::numeric_limits<double>::quiet_NaN();
+    if (s == "inf")
+      return inf;
+    if (s == "-inf")
+      return -inf;
+  }
+  throw std::runtime_error(where + ": a real element holds " + v.dump() +
+                           ", not a number, \"nan\", \"inf\" or \"-inf\"");
+}
+
+PlanElement integer_from_json(const json& v, const std::string& where) {
+  const auto whole = whole_number(v);
+  if (!whole) {
+    throw std::runtime_error(where + ": an integer element holds " + v.dump() +
+                             ", not a whole number");
+  }
+  if (*whole < std::numeric_limits<std::int16_t>::min() ||
+      *whole > std::numeric_limits<std::int16_t>::max()) {
+    throw std::runtime_error(where + ": the integer " + std::to_string(*whole) +
+                             " does not fit 16 bits");
+  }
+  return {ProfileTag::integer, static_cast<double>(*whole)};
+}
+
+PlanElement element_from_json(const char* row, std::size_t metre, const json& e) {
+  const std::string where = std::string("\"") + row + "\" at metre " + std::to_string(metre);
+  if (e.is_array()) {
+    const std::int64_t tag = e.size() == 2 ? whole_number(e[0]).value_or(-1) : -1;
+    switch (tag) {
+      case 0:
+        if (!e[1].is_null()) {
+          throw std::runtime_error(where + ": an empty element (tag 0) holds no value, not " +
+                                   e[1].dump());
+        }
+        return {};
+      case 2:
+        return integer_from_json(e[1], where);
+      case 5:
+        return {ProfileTag::real, real_from_json(e[1], where)};
+      default:
+        throw std::runtime_error(where +
+                                 ": an element is [tag, value] with the tag 0 (empty), 2 "
+                                 "(integer) or 5 (real), not " +
+                                 e.dump());
+    }
+  }
+  // Documents written before the elements carried their tags: the spelling tells the kind.
   if (e.is_null()) {
     return {};
   }
   if (e.is_number_integer()) {
-    const auto v = e.get<std::int64_t>();
-    if (v < std::numeric_limits<std::int16_t>::min() ||
-        v > std::numeric_limits<std::int16_t>::max()) {
-      throw std::runtime_error("profile integer " + std::to_string(v) + " at metre " +
-                               std::to_string(metre) + " does not fit 16 bits");
-    }
-    return {ProfileTag::integer, static_cast<double>(v)};
+    return integer_from_json(e, where);
   }
-  if (e.is_number_float()) {
-    return {ProfileTag::real, e.get<double>()};
-  }
-  if (e.is_string()) {
-    const std::string s = e.get<std::string>();
-    const double inf = std::numeric_limits<double>::infinity();
-    if (s == "nan")
-      return {ProfileTag::real, std::numeric_limits<double>::quiet_NaN()};
-    if (s == "inf")
-      return {ProfileTag::real, inf};
-    if (s == "-inf")
-      return {ProfileTag::real, -inf};
-    throw std::runtime_error("profile element \"" + s + "\" is not a number");
-  }
-  throw std::runtime_error("profile element at metre " + std::to_string(metre) +
-                           " is neither null nor a number");
+  return {ProfileTag::real, real_from_json(e, where)};
 }
 
 }  // namespace
@@ -222,8 +276,8 @@ DecodedPlan profile_from_json(const json& points) {
   }
   DecodedPlan plan = DecodedPlan::with_last_metre(static_cast<std::int64_t>(x.size()) - 1);
   for (std::size_t m = 0; m < x.size(); ++m) {
-    plan.at(0, static_cast<std::int64_t>(m)) = element_from_json(m, x[m]);
-    plan.at(1, static_cast<std::int64_t>(m)) = element_from_json(m, y[m]);
+    plan.at(0, static_cast<std::int64_t>(m)) = element_from_json("x", m, x[m]);
+    plan.at(1, static_cast<std::int64_t>(m)) = element_from_json("y", m, y[m]);
   }
   return plan;
 }

@@ -19,8 +19,10 @@ TrackGrid grid_from_json(const nlohmann::json& cells);
 nlohmann::json table_slots_to_json(const ScenarioTable& table);
 ScenarioTable table_from_json(const nlohmann::json& slots);
 
-/// The two rows of the plan: {"x": [...], "y": [...]}, an element being null (empty), an integer
-/// (tag 2) or a real number (tag 5; written with a decimal point so it reads back as real).
+/// The two rows of the plan: {"x": [...], "y": [...]}, each element [tag, value] as the profile
+/// file holds it: [0, null] (empty), [2, integer] or [5, real] (a real that is not a number or
+/// infinite as "nan", "inf", "-inf"). Reading back also takes the older plain elements (null, an
+/// integer, a real), and whole numbers written as reals.
 nlohmann::json profile_points_to_json(const DecodedPlan& plan);
 DecodedPlan profile_from_json(const nlohmann::json& points);
 

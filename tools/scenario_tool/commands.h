@@ -26,6 +26,7 @@ CommandAction define_compile(CLI::App& app);
 CommandAction define_dump(CLI::App& app);
 CommandAction define_plot(CLI::App& app);
 CommandAction define_view(CLI::App& app);
+CommandAction define_pack(CLI::App& app);
 
 /// Every command, in the order `scenario_tool --help` lists them. A new command is a folder of
 /// its own with its `define_...` function, declared above and listed here.
@@ -33,6 +34,7 @@ inline constexpr Command k_commands[] = {
     {"compile", "compile a line source and a train source into the binary files", define_compile},
     {"dump", "print a binary file (profile, scenario table or grid) for a person, as JSON or CSV",
      define_dump},
+    {"pack", "write the binary files again from what 'dump --json' printed", define_pack},
     {"plot", "draw a built scenario as SVG: the plan of the line and a chart along it",
      define_plot},
     {"view", "write a built scenario as one HTML page to explore in a browser", define_view},
