@@ -81,8 +81,8 @@ CommandAction define_dump(CLI::App& app) {
       "recognised and checked by its content, whatever its name (and against the scenario-table\n"
       "file beside it, when there is one); the output says which kind it was read as. With\n"
       "several files the good ones are printed and the bad ones named; the exit status is then 1.\n"
-      "--json lists every member of every cell and slot and every point of the plan (the files\n"
-      "can be written again from it) and names the bad files under \"errors\". --csv writes to\n"
+      "--json lists every member of every cell and slot and every point of the plan ('pack'\n"
+      "writes the files again from it) and names the bad files under \"errors\". --csv writes to\n"
       "standard output: every member as stored, with its decoded value and unit beside it.");
   app.add_option("FILE", options->files, "the binary files to print");
   app.add_flag("--json", options->json,
