@@ -149,5 +149,36 @@ TEST_F(CompileOutcomeTest, JsonComesOnEveryOutcomeWithTheExitStatus) {
   }
 }
 
+TEST_F(CompileOutcomeTest, NamesAndFilesThatDoNotFitAreToldApart) {
+  write_sources("Citta", "GAMMA");
+  const std::string name(300, 'A');
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a missing line source is named before its name is compared with the train source's",
+       {"compile", "--line", (sources_ / "Other_linea.txt").string(), "--train",
+        (sources_ / k_small_train).string(), "--out", (output_ / "bin").string()},
+       1,
+       "the line source (--line) cannot be read: " + (sources_ / "Other_linea.txt").string() +
+           ": cannot open: No such file or directory"},
+      {"a name too long for a file name is blamed on the option, not on a scratch file",
+       args("bin", {"--scenario", name, "--train-code", "X"}), 2,
+       "scenario_tool compile: the scenario name (300 characters) and train code (1) make the "
+       "file name NAME_CODE-.txt 307 characters long, beyond the 255 a file name may have; give "
+       "a shorter --scenario or --train-code\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ToolRun run = run_tool(c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(output_ / "bin"));
+  }
+}
+
 }  // namespace
 }  // namespace scenario::testing

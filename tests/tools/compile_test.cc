@@ -181,8 +181,13 @@ TEST_F(CompileTest, AnItemInCellOneFailsTheStampAndWritesNothing) {
     }
     ToolRun run = run_tool(compile_args(extra));
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("stamping: error: the format marker cannot be stamped (\" Errore n. "
-                           "1250\"): cell 1's value_a"),
+    // Blamed on the record whose item holds cell 1, with what to change.
+    EXPECT_NE(run.err.find(train_path().string() +
+                           ":21: error: the speed marker of this record lands in cell 1 (signals "
+                           "and boards at 0 to 24 m, marker points at 26 to 74 m) and leaves "
+                           "value_a = 100 where the format marker is stamped, so the stamp fails "
+                           "(\" Errore n. 1250\") and nothing is written; move the item to 75 m "
+                           "or further [E1250]\nabbattimento,  50,  100\n^\n"),
               std::string::npos)
         << run.err;
     extra.push_back("--json");

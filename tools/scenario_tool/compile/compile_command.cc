@@ -80,6 +80,16 @@ std::pair<std::string, std::string> identity(const CompileOptions& options) {
           "empty or hold '/'");
     }
   }
+  // The longest name the build writes is NAME_CODE-.txt; file systems take at most 255 bytes.
+  constexpr std::size_t k_longest_file_name = 255;
+  const std::size_t longest = name.size() + code.size() + 6;
+  if (longest > k_longest_file_name) {
+    throw UsageError("the scenario name (" + std::to_string(name.size()) +
+                     " characters) and train code (" + std::to_string(code.size()) +
+                     ") make the file name NAME_CODE-.txt " + std::to_string(longest) +
+                     " characters long, beyond the 255 a file name may have; give a shorter "
+                     "--scenario or --train-code");
+  }
   return {name, code};
 }
 
@@ -93,7 +103,14 @@ SourceEncoding encoding_named(const std::string& name) {
 /// The author's source, ready for the compile step, and as diagnostics show it.
 PreparedSource prepare(const std::string& file, SourceEncoding encoding, SourceKind kind,
                        ShownSource& shown) {
-  const std::string bytes = read_whole_file(file);
+  std::string bytes;
+  try {
+    bytes = read_whole_file(file);
+  } catch (const ToolError& error) {
+    const char* which =
+        kind == SourceKind::line_source ? "the line source (--line)" : "the train source (--train)";
+    throw ToolError(std::string(which) + " cannot be read: " + error.what());
+  }
   PreparedSource prepared =
       prepare_source(bytes, encoding, kind, fs::path(file).filename().string());
   std::string_view text = prepared.from_utf8 ? std::string_view(bytes) : prepared.text;
@@ -222,7 +239,8 @@ CommandAction define_compile(CLI::App& app) {
                "print the result and every diagnostic as one JSON object on standard output");
   app.add_flag("--werror", options->werror,
                "treat warnings as errors: any warning fails the build and nothing is written");
-  app.add_option("--color", options->colour, "colour the diagnostics (auto: on a terminal)")
+  app.add_option("--color,--colour", options->colour,
+                 "colour the diagnostics (auto: on a terminal)")
       ->check(CLI::IsMember({"auto", "always", "never"}))
       ->type_name("WHEN");
   app.add_option("--encoding", options->encoding,

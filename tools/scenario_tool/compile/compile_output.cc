@@ -2,6 +2,7 @@
 
 #include "model/error_codes.h"
 #include "model/stamping.h"
+#include "model/track_cell.h"
 
 namespace scenario::tool {
 namespace {
@@ -14,13 +15,40 @@ std::string joined(const std::vector<std::string>& names) {
   return out;
 }
 
-std::string stamp_text(std::int32_t stamp_error) {
-  const char* fields = stamp_error == 1250 ? "cell 1's value_a or slot 85's word_1"
-                                           : "cell 1's value_b or slot 85's num_4";
-  return "the format marker cannot be stamped (\"" + errore_message(std::to_string(stamp_error)) +
-         "\"): " + fields +
-         " already held a value (usually an item in cell 1: a signal or board at 0 to 24 m, or "
-         "a marker point at 26 to 74 m); move that item further along the line";
+/// The stamping guard's failure, at the record whose item holds cell 1.
+Diagnostic stamp_diagnostic(const BuildState& state, std::int32_t stamp_error) {
+  const std::string stamp = "\"" + errore_message(std::to_string(stamp_error)) + "\"";
+  const char* member = stamp_error == 1250 ? "value_a" : "value_b";
+  Diagnostic d{Severity::error, SourcePlace{SourceKind::stamping, 0}, 0,
+               "E" + std::to_string(stamp_error),
+               "the format marker cannot be stamped (" + stamp +
+                   "): cell 1 already holds a value "
+                   "in " +
+                   member + " where the marker goes"};
+  if (!state.track_grid.contains(1)) {
+    return d;
+  }
+  const TrackCell& cell = state.track_grid.at(1);
+  const std::int16_t value = stamp_error == 1250 ? cell.value_a : cell.value_b;
+  const std::string item = kind_name(cell.kind);
+  const SourcePlace origin =
+      state.trace.cell_origin.size() > 1 ? state.trace.cell_origin[1] : SourcePlace{};
+  if (origin.source != SourceKind::none) {
+    d.place = origin;
+  }
+  d.message = "the " + item +
+              " of this record lands in cell 1 (signals and boards at 0 to 24 m, "
+              "marker points at 26 to 74 m) and leaves " +
+              member + " = " + std::to_string(value) +
+              " where the format marker is stamped, so the stamp fails (" + stamp +
+              ") and nothing is written; move the item to 75 m or further";
+  if (origin.source == SourceKind::marker_pass) {
+    d.message = "the automatic marker pass put a " + item + " in cell 1, which leaves " + member +
+                " = " + std::to_string(value) + " where the format marker is stamped, so the " +
+                "stamp fails (" + stamp + ") and nothing is written; move the slowdown or " +
+                "signal it was placed for further along the line";
+  }
+  return d;
 }
 
 /// The place where the reading stopped, when a reader's code stopped it.
@@ -66,9 +94,7 @@ void add_build_diagnostics(CompileReport& report) {
     report.diagnostics.push_back(build_error_diagnostic(report.state, report.sources));
   }
   if (report.result.stamp_error != 0) {
-    report.diagnostics.push_back(Diagnostic{Severity::error, SourcePlace{SourceKind::stamping, 0},
-                                            0, "E" + std::to_string(report.result.stamp_error),
-                                            stamp_text(report.result.stamp_error)});
+    report.diagnostics.push_back(stamp_diagnostic(report.state, report.result.stamp_error));
   }
 }
 
