@@ -6,6 +6,7 @@
 #include "model/error_codes.h"
 #include "model/model_error.h"
 #include "model/stamping.h"
+#include "output/binary_files.h"
 #include "platform/console.h"
 #include "writers/writers.h"
 
@@ -37,6 +38,9 @@ int form_load(BuildState& state, const Workspace& workspace) {
     }
     show_status("Done: six files in " + workspace.folder.string());
     return 0;
+  } catch (const BinarySetError& error) {
+    show_error("Cannot write " + error.path().string() + ": " + error.reason() + "; " +
+               binary_set_outcome(error) + ".");
   } catch (const FileError& error) {
     show_error("Cannot write " + error.path().string() + ": " + error.reason());
   } catch (const std::exception& error) {

@@ -88,29 +88,47 @@ std::string encode_grid(const TrackGrid& grid) {
   return encoded(grid, write_grid);
 }
 
+std::string binary_set_outcome(const BinarySetError& error) {
+  if (!error.earlier_kept()) {
+    return "the earlier binary files could not all be put back: the folder may hold files of "
+           "two builds";
+  }
+  if (error.with_profile()) {
+    return "nothing was replaced: the earlier profile, table and grid files stay as they were";
+  }
+  return "nothing was replaced: the earlier table and grid files stay as they were, and so "
+         "does an earlier profile file (a build without the profile leaves it alone)";
+}
+
 std::vector<std::string> write_binary_files(const BuildState& state, const Workspace& workspace) {
   if (!state.track_grid.exists()) {
     throw ModelError("the grid does not exist (no line length was read)");
   }
-  std::vector<std::string> written;
-  if (state.with_profile != 0) {
+  const bool with_profile = state.with_profile != 0;
+  std::vector<std::string> names;
+  std::vector<FileToReplace> files;
+  if (with_profile) {
     if (!state.line_profile.exists()) {
       throw ModelError("the profile does not exist (no line length was read)");
     }
-    const std::string name = profile_file_name(state.scenario_name);
-    workspace.files.replace_file_with(
-        workspace.path_of(name), [&](ByteOutput& out) { write_profile(state.line_profile, out); });
-    written.push_back(name);
+    names.push_back(profile_file_name(state.scenario_name));
+    files.push_back({workspace.path_of(names.back()),
+                     [&](ByteOutput& out) { write_profile(state.line_profile, out); }});
   }
-  const std::string table = table_file_name(state.scenario_name, state.train_code);
-  workspace.files.replace_file_with(
-      workspace.path_of(table), [&](ByteOutput& out) { write_table(state.scenario_table, out); });
-  written.push_back(table);
-  const std::string grid = grid_file_name(state.scenario_name, state.train_code);
-  workspace.files.replace_file_with(workspace.path_of(grid),
-                                    [&](ByteOutput& out) { write_grid(state.track_grid, out); });
-  written.push_back(grid);
-  return written;
+  names.push_back(table_file_name(state.scenario_name, state.train_code));
+  files.push_back({workspace.path_of(names.back()),
+                   [&](ByteOutput& out) { write_table(state.scenario_table, out); }});
+  names.push_back(grid_file_name(state.scenario_name, state.train_code));
+  files.push_back({workspace.path_of(names.back()),
+                   [&](ByteOutput& out) { write_grid(state.track_grid, out); }});
+  try {
+    workspace.files.replace_files_with(files);
+  } catch (const SetNotRestoredError& error) {
+    throw BinarySetError(error, false, with_profile);
+  } catch (const FileError& error) {
+    throw BinarySetError(error, true, with_profile);
+  }
+  return names;
 }
 
 }  // namespace scenario

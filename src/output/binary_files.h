@@ -30,10 +30,30 @@ std::string encode_table(const ScenarioTable& table);
 /// The grid file: cells 0 .. U, 15 bytes each.
 std::string encode_grid(const TrackGrid& grid);
 
+/// The binary files could not all be written: the file and the reason, whether the earlier
+/// files all stayed as they were, and whether the profile file was part of the set.
+class BinarySetError : public FileError {
+ public:
+  BinarySetError(const FileError& cause, bool earlier_kept, bool with_profile)
+      : FileError(cause.path(), cause.reason()),
+        earlier_kept_(earlier_kept),
+        with_profile_(with_profile) {}
+  bool earlier_kept() const { return earlier_kept_; }
+  bool with_profile() const { return with_profile_; }
+
+ private:
+  bool earlier_kept_;
+  bool with_profile_;
+};
+
+/// What a failed set left in the folder, in words: "nothing was replaced: ...".
+std::string binary_set_outcome(const BinarySetError& error);
+
 /// Writes the profile file (only when `with_profile` is not 0), the scenario-table file and the
-/// grid file, in this order, each replaced as a whole (streamed through a small buffer). Returns
-/// the names written. Throws FileError when a file cannot be written and ModelError when there is
-/// no grid (or no profile although one is asked for); files written before stay.
+/// grid file, in this order, each streamed through a small buffer into a temporary file; they
+/// take their names together, only once all of them are complete. Returns the names written.
+/// Throws BinarySetError when a file cannot be written (the earlier files all stay) and
+/// ModelError when there is no grid (or no profile although one is asked for).
 std::vector<std::string> write_binary_files(const BuildState& state, const Workspace& workspace);
 
 }  // namespace scenario

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace scenario {
 
@@ -30,6 +31,19 @@ class ByteOutput {
   ~ByteOutput() = default;
 };
 
+/// A replacement of several files together that failed after some of them had taken their new
+/// content, and whose earlier content could not all be put back: the folder may hold a mix.
+class SetNotRestoredError : public FileError {
+ public:
+  using FileError::FileError;
+};
+
+/// One file of a set replaced together: its name and what writes its content.
+struct FileToReplace {
+  std::filesystem::path path;
+  std::function<void(ByteOutput&)> produce;
+};
+
 /// The file operations the build needs. Every file the build touches goes through here, so
 /// tests can point it at a temporary folder or make an operation fail on purpose.
 class FileSystem {
@@ -42,12 +56,18 @@ class FileSystem {
   /// The whole content of the file. Throws FileError.
   virtual std::string read_file(const std::filesystem::path& path) = 0;
 
-  /// Replaces the file by one holding exactly what `produce` writes: written to a temporary file
-  /// beside it, then renamed over it. On failure (also an exception from `produce`) the earlier
-  /// file stays complete and untouched and no temporary file is left. Throws FileError, or what
-  /// `produce` threw.
-  virtual void replace_file_with(const std::filesystem::path& path,
-                                 const std::function<void(ByteOutput&)>& produce) = 0;
+  /// Replaces every file of the set or none: each is written to a temporary file beside it, and
+  /// the temporaries take the files' names only when all of them are complete. On failure (also
+  /// an exception from a `produce`) the temporaries are removed and every earlier file stays
+  /// complete and untouched. Throws FileError (SetNotRestoredError when a failed rename could not
+  /// be undone), or what a `produce` threw.
+  virtual void replace_files_with(const std::vector<FileToReplace>& files) = 0;
+
+  /// Replaces one file by one holding exactly what `produce` writes, as a set of one.
+  void replace_file_with(const std::filesystem::path& path,
+                         const std::function<void(ByteOutput&)>& produce) {
+    replace_files_with({FileToReplace{path, produce}});
+  }
 
   /// Replaces the file by one holding exactly `content`, as `replace_file_with` does.
   void replace_file(const std::filesystem::path& path, std::string_view content) {
@@ -57,6 +77,10 @@ class FileSystem {
   /// Deletes the file. Throws FileError (also when it does not exist).
   virtual void remove_file(const std::filesystem::path& path) = 0;
 };
+
+/// The name under which the earlier file at `path` is kept while a set of several files takes
+/// its new names, so that a failed rename can put it back.
+std::filesystem::path earlier_name(const std::filesystem::path& path);
 
 /// The name of the temporary file that `replace_file` writes beside `path`. Fixed per target, so
 /// a run that was killed leaves at most one behind, and the next replacement reuses it.

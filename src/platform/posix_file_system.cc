@@ -27,6 +27,8 @@ const char* op_name(FileOp op) {
       return "write";
     case FileOp::close:
       return "close";
+    case FileOp::link:
+      return "link";
     case FileOp::rename:
       return "rename";
     case FileOp::remove:
@@ -45,6 +47,12 @@ std::filesystem::path temporary_name(const std::filesystem::path& path) {
   std::filesystem::path temp = path;
   temp += ".tmp~";
   return temp;
+}
+
+std::filesystem::path earlier_name(const std::filesystem::path& path) {
+  std::filesystem::path kept = path;
+  kept += ".old~";
+  return kept;
 }
 
 bool PosixFileSystem::inject(FileOp /*op*/) {
@@ -159,39 +167,122 @@ int open_fresh_temporary(const std::filesystem::path& temp, const std::filesyste
 
 }  // namespace
 
-void PosixFileSystem::replace_file_with(const std::filesystem::path& path,
-                                        const std::function<void(ByteOutput&)>& produce) {
-  const std::filesystem::path temp = temporary_name(path);
+void PosixFileSystem::write_temporary(const FileToReplace& file,
+                                      std::vector<std::filesystem::path>& temporaries) {
+  const std::filesystem::path temp = temporary_name(file.path);
   if (inject(FileOp::create)) {
-    throw FileError(path, injected(FileOp::create));
+    throw FileError(file.path, injected(FileOp::create));
   }
-  const int fd = open_fresh_temporary(temp, path);
+  const int fd = open_fresh_temporary(temp, file.path);
+  temporaries.push_back(temp);
   try {
-    DescriptorOutput output(fd, path, [this] { return inject(FileOp::write); });
-    produce(output);
+    DescriptorOutput output(fd, file.path, [this] { return inject(FileOp::write); });
+    file.produce(output);
   } catch (...) {
     ::close(fd);
-    ::unlink(temp.c_str());
     throw;
   }
-  auto fail = [&](const std::string& reason) {
-    ::unlink(temp.c_str());
-    throw FileError(path, reason);
-  };
   if (inject(FileOp::close)) {
     ::close(fd);
-    fail(injected(FileOp::close));
+    throw FileError(file.path, injected(FileOp::close));
   }
   if (::close(fd) != 0) {
-    fail(system_reason(errno));
+    throw FileError(file.path, system_reason(errno));
   }
-  if (inject(FileOp::rename)) {
-    fail(injected(FileOp::rename));
+}
+
+namespace {
+
+/// What stood at a target's name before a set took its new names.
+enum class Earlier : std::uint8_t { none, kept, not_kept };
+
+void remove_all(const std::vector<std::filesystem::path>& paths) {
+  for (const std::filesystem::path& path : paths) {
+    ::unlink(path.c_str());
   }
-  // rename() replaces the name itself: a link standing there is replaced, never followed.
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    fail(system_reason(errno));
+}
+
+}  // namespace
+
+void PosixFileSystem::replace_files_with(const std::vector<FileToReplace>& files) {
+  std::vector<std::filesystem::path> temporaries;
+  try {
+    for (const FileToReplace& file : files) {
+      write_temporary(file, temporaries);
+    }
+  } catch (...) {
+    remove_all(temporaries);
+    throw;
   }
+
+  // Every new file is complete. Of a set of several, each earlier file gets a second name first,
+  // so that a rename that fails can put back the files renamed before it.
+  std::vector<std::filesystem::path> kept;
+  auto give_up = [&](const std::filesystem::path& path, const std::string& reason) {
+    remove_all(temporaries);
+    remove_all(kept);
+    throw FileError(path, reason);
+  };
+  std::vector<Earlier> earlier(files.size(), Earlier::none);
+  for (std::size_t i = 0; i < files.size() && files.size() > 1; ++i) {
+    const std::filesystem::path& path = files[i].path;
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+      continue;  // no earlier file: a failure later removes the new one again
+    }
+    if (S_ISDIR(info.st_mode)) {
+      give_up(path, system_reason(EISDIR));
+    }
+    const std::filesystem::path second = earlier_name(path);
+    if (::lstat(second.c_str(), &info) == 0 &&
+        (S_ISDIR(info.st_mode) || ::unlink(second.c_str()) != 0)) {
+      give_up(path, "cannot clear the name " + second.string() + " for the earlier file");
+    }
+    if (inject(FileOp::link)) {
+      give_up(path, injected(FileOp::link));
+    }
+    if (::link(path.c_str(), second.c_str()) == 0) {
+      kept.push_back(second);
+      earlier[i] = Earlier::kept;
+    } else if (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS || errno == EMLINK) {
+      earlier[i] = Earlier::not_kept;  // a folder without hard links: replaced without a way back
+    } else {
+      give_up(path, system_reason(errno));
+    }
+  }
+
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::filesystem::path& path = files[i].path;
+    std::string reason;
+    if (inject(FileOp::rename)) {
+      reason = injected(FileOp::rename);
+    } else if (::rename(temporaries[i].c_str(), path.c_str()) != 0) {
+      // rename() replaces the name itself: a link standing there is replaced, never followed.
+      reason = system_reason(errno);
+    }
+    if (reason.empty()) {
+      continue;
+    }
+    std::string not_restored;
+    for (std::size_t j = i; j-- > 0;) {
+      const std::filesystem::path& done = files[j].path;
+      const bool restored = earlier[j] == Earlier::kept
+                                ? ::rename(earlier_name(done).c_str(), done.c_str()) == 0
+                            : earlier[j] == Earlier::none ? ::unlink(done.c_str()) == 0
+                                                          : false;
+      if (!restored) {
+        not_restored += (not_restored.empty() ? "" : ", ") + done.string();
+      }
+    }
+    remove_all(temporaries);
+    remove_all(kept);
+    if (!not_restored.empty()) {
+      throw SetNotRestoredError(path,
+                                reason + "; already replaced and not put back: " + not_restored);
+    }
+    throw FileError(path, reason);
+  }
+  remove_all(kept);
 }
 
 void PosixFileSystem::remove_file(const std::filesystem::path& path) {

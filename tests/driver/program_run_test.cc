@@ -110,6 +110,10 @@ TEST(ProgramRun, AFileThatCannotBeWrittenFailsClearlyAndKeepsEarlierFiles) {
   const RunResult run = run_program_in(folder.path());
   EXPECT_NE(run.status, 0);
   EXPECT_NE(run.output.find(grid), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("; nothing was replaced: the earlier profile, table and grid files "
+                            "stay as they were."),
+            std::string::npos)
+      << run.output;
   EXPECT_TRUE(std::filesystem::is_directory(folder / grid));
   for (const auto& [name, bytes] : before) {
     if (name != grid) {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 #include <cstdlib>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "support/test_support.h"
@@ -236,6 +237,56 @@ TEST_F(CompileTest, AMissingSourceIsNamed) {
   const ToolRun run = run_tool(compile_args());
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find(train_path().string() + ": cannot open"), std::string::npos) << run.err;
+}
+
+// A fault at any file operation of `compile --out` (a full disk, say) leaves the output folder
+// with the whole earlier set or the whole new one, and the message says that nothing was
+// replaced. Without the profile the set is the table and the grid, and an earlier profile stays.
+TEST_F(CompileTest, AFaultAnywhereLeavesTheWholeEarlierSetOrTheWholeNewOne) {
+  for (const bool with_profile : {true, false}) {
+    SCOPED_TRACE(with_profile ? "with the profile" : "--no-profile");
+    const std::vector<std::string> args = compile_args(
+        with_profile ? std::vector<std::string>{} : std::vector<std::string>{"--no-profile"});
+    auto put_earlier = [&] {
+      std::filesystem::remove_all(out());
+      std::filesystem::create_directories(out());
+      for (const std::string& name : k_all_three) {
+        write_bytes(out() / name, "earlier " + name);
+      }
+    };
+    put_earlier();
+    PosixFileSystem& files = real_file_system();
+    files.fail_operation(0);
+    ASSERT_EQ(run_tool(args).status, 0);
+    const std::int64_t operations = files.operations();
+    std::map<std::string, std::string> fresh;
+    for (const std::string& name : k_all_three) {
+      fresh[name] = read_bytes(out() / name);
+    }
+    bool said_nothing_replaced = false;
+    for (std::int64_t n = 1; n <= operations; ++n) {
+      SCOPED_TRACE("failing operation " + std::to_string(n));
+      put_earlier();
+      files.fail_operation(n);
+      const ToolRun run = run_tool(args);
+      files.fail_operation(0);
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(folder_entries(out()), k_all_three);
+      std::size_t replaced = 0;
+      for (const std::string& name : k_all_three) {
+        const std::string bytes = read_bytes(out() / name);
+        replaced += bytes == fresh[name] && bytes != "earlier " + name ? 1U : 0U;
+      }
+      EXPECT_TRUE(replaced == 0) << replaced << " files replaced after a failure: " << run.err;
+      said_nothing_replaced |=
+          run.err.find(with_profile ? "; nothing was replaced: the earlier profile, table and "
+                                      "grid files stay as they were\n"
+                                    : "; nothing was replaced: the earlier table and grid files "
+                                      "stay as they were, and so does an earlier profile file") !=
+          std::string::npos;
+    }
+    EXPECT_TRUE(said_nothing_replaced);
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "model/file_names.h"
 #include "model/model_error.h"
 #include "model/stamping.h"
+#include "output/binary_files.h"
 #include "platform/console.h"
 #include "platform/posix_file_system.h"
 #include "readback/scenario_files.h"
@@ -24,6 +25,11 @@ namespace scenario::tool {
 namespace fs = std::filesystem;
 
 namespace {
+
+std::string set_failure_message(const BinarySetError& error) {
+  return "cannot write " + error.path().string() + ": " + error.reason() + "; " +
+         binary_set_outcome(error);
+}
 
 /// What the compile command's line gives.
 struct CompileOptions {
@@ -121,9 +127,9 @@ PreparedSource prepare(const std::string& file, SourceEncoding encoding, SourceK
   return prepared;
 }
 
-/// Copies the built files into the author's folder, each replaced whole or not at all.
-void publish(const fs::path& built, const fs::path& out_dir,
-             const std::vector<std::string>& names) {
+/// Copies the built files into the author's folder as one set: all of them replaced, or none.
+void publish(const fs::path& built, const fs::path& out_dir, const std::vector<std::string>& names,
+             bool with_profile) {
   if (names.empty()) {
     return;
   }
@@ -133,12 +139,21 @@ void publish(const fs::path& built, const fs::path& out_dir,
     throw ToolError(out_dir.string() + ": cannot create the output folder: " + ec.message());
   }
   FileSystem& files = real_file_system();
-  for (const std::string& name : names) {
-    try {
-      files.replace_file(out_dir / name, files.read_file(built / name));
-    } catch (const FileError& error) {
-      throw ToolError("cannot write " + error.path().string() + ": " + error.reason());
+  std::vector<std::string> contents;
+  std::vector<FileToReplace> set;
+  try {
+    for (const std::string& name : names) {
+      contents.push_back(files.read_file(built / name));
     }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      set.push_back(
+          {out_dir / names[i], [&contents, i](ByteOutput& out) { out.write(contents[i]); }});
+    }
+    files.replace_files_with(set);
+  } catch (const SetNotRestoredError& error) {
+    throw ToolError(set_failure_message(BinarySetError(error, false, with_profile)));
+  } catch (const FileError& error) {
+    throw ToolError(set_failure_message(BinarySetError(error, true, with_profile)));
   }
 }
 
@@ -199,7 +214,7 @@ int compile(const CompileOptions& options, std::ostream& out, std::ostream& err)
     if (!may_publish) {
       report.result.written.clear();
     }
-    publish(built, options.out, report.result.written);
+    publish(built, options.out, report.result.written, !options.no_profile);
   }
   if (options.json) {
     out << compile_json(report).dump(2) << '\n';
