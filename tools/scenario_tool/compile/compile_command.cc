@@ -200,7 +200,8 @@ int compile(const CompileOptions& options, std::ostream& out, std::ostream& err)
                              Workspace{files, built}, options.no_profile ? 0 : 1,
                              options.keep_going ? OnBuildError::write_anyway : OnBuildError::stop);
     } catch (const FileError& error) {
-      throw ToolError("cannot write " + error.path().string() + ": " + error.reason());
+      throw ToolError("cannot write " + error.path().string() + ": " + error.reason() +
+                      "; nothing was replaced in " + options.out);
     } catch (const ModelError& error) {
       throw ToolError(std::string("the build failed: ") + error.what());
     }
