@@ -53,6 +53,13 @@ check('a km one entry reads', positions(20500), [5500]);
 check('a km no entry reaches', positions(30000), []);
 check('a km the third entry reads', positions(50000), [12000]);
 
+// Plan elements as the profile file holds them, [tag, value], and the plainer forms.
+for (const [element, want] of [
+         [[0, null], NaN], [[2, 1], 1], [[5, 12.5], 12.5], [[5, 'inf'], Infinity],
+         [[5, 'nan'], NaN], [null, NaN], [3.25, 3.25]]) {
+  check(`plan element ${JSON.stringify(element)}`, run('elementNumber')(element), want);
+}
+
 for (const [text, want] of [
          ['213950 m', {metres: 213950}],
          ['324.950', {chainage: 324950}],
