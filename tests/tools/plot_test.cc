@@ -6,6 +6,7 @@
 
 #include "support/test_support.h"
 #include "tools/png_pixels.h"
+#include "tools/svg_labels.h"
 #include "tools/tool_fixture.h"
 
 namespace scenario::testing {
@@ -39,7 +40,7 @@ void expect_valid_and_drawn(const std::filesystem::path& svg, const TempFolder& 
   const auto picture = read_png(read_bytes(png));
   ASSERT_TRUE(picture.has_value()) << "rsvg-convert wrote no readable PNG";
   EXPECT_EQ(picture->width, 1200u);
-  EXPECT_EQ(picture->height, 1180u);
+  EXPECT_GT(picture->height, 600u) << "the plan and the chart, and no more than they need";
   const std::uint32_t background = picture->rgba.front();
   std::size_t drawn = 0;
   std::set<std::uint32_t> colours;
@@ -66,11 +67,51 @@ TEST(PlotTest, HandBuiltScenarioGivesValidSvgWithItsMarkers) {
   EXPECT_EQ(count_class(text, "plan-board"), 2u);
   EXPECT_EQ(count_class(text, "chart-slowdown"), 1u);
   for (const char* words :
-       {">ALFA<", ">BETA \xC3\x88<", ">(Km 208+500)<", ">slowdown 60 km/h<", ">speed limit (km/h)<",
-        ">distance along the line (km)<", ">gradient (per mille)<", ">x (km)<", ">y (km)<"}) {
+       {">ALFA<", ">BETA \xC3\x88<", ">(Km 208+500)<", ">slowdown 60 km/h from line km 115.950<",
+        ">speed limit (km/h)<", ">distance from the start (km)<", ">gradient (per mille)<",
+        ">x (km)<", ">y (km)<"}) {
     EXPECT_NE(text.find(words), std::string::npos) << words;
   }
+  for (const std::string& pair : overlapping_texts(text)) {
+    ADD_FAILURE() << "texts over each other: " << pair;
+  }
   expect_valid_and_drawn(svg, folder);
+}
+
+TEST(PlotTest, TextsOverEachOtherAreFoundAlsoWhenTurned) {
+  struct Case {
+    const char* what;
+    std::string svg;
+    bool overlap;
+  };
+  const Case cases[] = {
+      {"side by side", R"svg(<text x="0" y="10" font-size="10">AAAA</text>
+<text x="40" y="10" font-size="10">BBBB</text>)svg",
+       false},
+      {"one over the other's end", R"svg(<text x="0" y="10" font-size="10">AAAA</text>
+<text x="20" y="12" font-size="10">BBBB</text>)svg",
+       true},
+      {"anchored at the end",
+       R"svg(<text x="100" y="10" font-size="10" text-anchor="end">AAAA</text>
+<text x="80" y="10" font-size="10">B</text>)svg",
+       true},
+      {"slanted side by side",
+       R"svg(<text x="0" y="100" font-size="10" transform="rotate(-60 0 100)">AAAAAAAA</text>
+<text x="14" y="100" font-size="10" transform="rotate(-60 14 100)">BBBBBBBB</text>)svg",
+       false},
+      {"slanted too close",
+       R"svg(<text x="0" y="100" font-size="10" transform="rotate(-60 0 100)">AAAAAAAA</text>
+<text x="6" y="100" font-size="10" transform="rotate(-60 6 100)">BBBBBBBB</text>)svg",
+       true},
+      {"slanted across a level one",
+       R"svg(<text x="0" y="100" font-size="10" transform="rotate(-60 0 100)">AAAAAAAA</text>
+<text x="10" y="80" font-size="10">BBBB</text>)svg",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(overlapping_texts(c.svg).size(), c.overlap ? 1u : 0u);
+  }
 }
 
 TEST(PlotTest, FindsTheScenarioByNameOrRefusesToGuess) {

@@ -7,6 +7,7 @@
 #include "output/binary_files.h"
 #include "readback/json_model.h"
 #include "support/test_support.h"
+#include "tools/svg_labels.h"
 #include "tools/tool_fixture.h"
 #include "writers/writers.h"
 
@@ -108,12 +109,58 @@ TEST_F(ProgramBuildTest, PlotNamesTheStationsAndMarksEverything) {
   EXPECT_EQ(count("plan-signal"), 120u);
   EXPECT_EQ(count("chart-signal"), 120u);
   EXPECT_EQ(count("plan-board"), 2u);
+  EXPECT_EQ(count("chart-board"), 2u);
   EXPECT_EQ(count("chart-slowdown"), 1u);
-  for (const char* name : {">RIMINI<", ">ANCONA<", ">PESCARA CENTRALE<", ">PORTO D&apos;ASCOLI<",
-                           ">CIVITANOVA MARCHE-MONTEGRANARO<"}) {
-    EXPECT_NE(text.find(name), std::string::npos) << name;
+  EXPECT_EQ(count("chart-speed-board"), 51u);
+  EXPECT_EQ(count("chart-speed-marker"), 4u);
+  EXPECT_EQ(count("chart-warning-board"), 1u);
+  EXPECT_EQ(count("chart-mountain"), 2u);
+  EXPECT_EQ(count("plan-mountain"), 2u);
+  for (const char* words :
+       {">RIMINI<", ">ANCONA<", ">PESCARA CENTRALE<", ">PORTO D&apos;ASCOLI<",
+        ">CIVITANOVA MARCHE-MONTEGRANARO<",
+        // The top speed has its tick, the gradient axis its 0.
+        "font-weight=\"bold\" class=\"tick\">180<", ">-10<", ">0<", ">10<",
+        // The line's kilometres: 111 km at the start, so the slowdown at 213950 m is at 324.950.
+        ">111.000<", ">311.000<", ">slowdown 60 km/h from line km 324.950<",
+        // The legend names what is drawn.
+        ">speed limit<", ">gradient<", ">speed-indicator board<", ">mountain span<"}) {
+    EXPECT_NE(text.find(words), std::string::npos) << words;
   }
+  EXPECT_EQ(text.find("blue: location boards"), std::string::npos);
   EXPECT_EQ(std::system(("xmllint --noout '" + svg.string() + "'").c_str()), 0);
+}
+
+TEST_F(ProgramBuildTest, PlotHasNoTextOverAnotherNorOverAStationLine) {
+  const auto svg = folder_->path() / "labels.svg";
+  const ToolRun run =
+      run_tool({"plot", "--dir", (folder_->path() / "built").string(), "--out", svg.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string text = read_bytes(svg);
+  const std::vector<TextShape> shapes = text_shapes(text);
+  EXPECT_GT(shapes.size(), 2u * 35u + 2u);
+  for (const std::string& pair : overlapping_texts(text)) {
+    ADD_FAILURE() << "texts over each other: " << pair;
+  }
+  // The station lines across the speed chart: no text crosses one.
+  static const std::regex k_station_line(
+      "<line x1=\"([-0-9.]+)\" y1=\"([-0-9.]+)\" x2=\"([-0-9.]+)\" y2=\"([-0-9.]+)\" "
+      "class=\"chart-station\"/>");
+  std::size_t lines = 0;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), k_station_line);
+       it != std::sregex_iterator(); ++it, ++lines) {
+    const double x = std::stod((*it)[1]);
+    TextShape line{"station line", {}};
+    line.corners = {{{x - 0.5, std::stod((*it)[2])},
+                     {x + 0.5, std::stod((*it)[2])},
+                     {x + 0.5, std::stod((*it)[4])},
+                     {x - 0.5, std::stod((*it)[4])}}};
+    for (const TextShape& shape : shapes) {
+      EXPECT_FALSE(shapes_overlap(shape, line))
+          << shape.text << " crosses the station line at x " << x;
+    }
+  }
+  EXPECT_EQ(lines, 35u);
 }
 
 }  // namespace

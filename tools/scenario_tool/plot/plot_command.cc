@@ -37,8 +37,10 @@ CommandAction define_plot(CLI::App& app) {
   auto options = std::make_shared<PlotOptions>();
   app.footer(
       "Draws a built scenario (its binary files in DIR, the current folder by default) as one\n"
-      "SVG picture: the plan of the line with stations, signals and location boards, and a chart\n"
-      "along the line of the speed limit, the gradient, the stations, signals and the slowdown.\n"
+      "SVG picture: the plan of the line with stations, signals, location boards, mountain spans\n"
+      "and the slowdown, and a chart along the line of the speed limit, the signals, boards,\n"
+      "markers, the slowdown and its warning board, mountain spans and the gradient, in\n"
+      "kilometres from the start and in the line's kilometres, with a legend.\n"
       "NAME and CODE may be left out when DIR holds one built scenario.");
   app.add_option("--dir", options->dir, "the folder of the built scenario")->type_name("DIR");
   app.add_option("--scenario", options->scenario, "the scenario's name")->type_name("NAME");

@@ -1,0 +1,90 @@
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "scenario_tool/plot/plot_parts.h"
+
+namespace scenario::tool {
+
+double tick_step(double span, int count) {
+  if (!std::isfinite(span) || span <= 0 || count <= 0) {
+    return 1;
+  }
+  const double raw = span / count;
+  const double power = std::pow(10.0, std::floor(std::log10(raw)));
+  for (double f : {1.0, 2.0, 5.0}) {
+    if (raw <= f * power) {
+      return f * power;
+    }
+  }
+  return 10 * power;
+}
+
+double draw_legend(Svg& svg, const PlotData& d, bool with_plan, double top) {
+  struct Entry {
+    bool shown;
+    const char* text;
+    std::function<void(double x, double y)> symbol;
+  };
+  auto line = [&](const char* cls) {
+    return [&svg, cls](double x, double y) { svg.line(x, y, x + 18, y, cls); };
+  };
+  auto shape = [&](const char* points, const char* cls) {
+    return [&svg, points, cls](double x, double y) {
+      std::string moved;
+      // Points of a symbol drawn around (0, 0), moved to (x + 9, y).
+      double values[8] = {};
+      int n = std::sscanf(points, "%lf,%lf %lf,%lf %lf,%lf %lf,%lf", &values[0], &values[1],
+                          &values[2], &values[3], &values[4], &values[5], &values[6], &values[7]);
+      for (int i = 0; i + 1 < n; i += 2) {
+        moved += svg_number(x + 9 + values[i]) + ',' + svg_number(y + values[i + 1]) + ' ';
+      }
+      svg.polygon(moved, cls);
+    };
+  };
+  const bool speed_markers = std::any_of(d.markers.begin(), d.markers.end(),
+                                         [](const Marker& m) { return m.speed_kmh > 0; });
+  const bool plain_markers = std::any_of(d.markers.begin(), d.markers.end(),
+                                         [](const Marker& m) { return m.speed_kmh <= 0; });
+  const Entry entries[] = {
+      {with_plan, "track (plan)", line("track legend")},
+      {true, "speed limit", line("speed legend")},
+      {true, "gradient", line("gradient legend")},
+      {!d.stations.empty(), "station",
+       [&](double x, double y) { svg.circle(x + 9, y, 4.5, "plan-station legend"); }},
+      {!d.signals.empty(), "signal",
+       [&](double x, double y) { svg.line(x + 9, y - 4, x + 9, y + 4, "chart-signal legend"); }},
+      {!d.boards.empty(), "location board",
+       [&](double x, double y) { svg.rect(x + 5.5, y - 3.5, 7, 7, "chart-board legend"); }},
+      {!d.speed_boards.empty(), "speed-indicator board",
+       shape("-4,4 4,4 0,-4", "chart-speed-board legend")},
+      {speed_markers, "speed marker (the author's or the automatic pass's)",
+       shape("-4,0 0,-4 4,0 0,4", "chart-speed-marker legend")},
+      {plain_markers, "marker without value", shape("-4,0 0,-4 4,0 0,4", "chart-marker legend")},
+      {!d.slowdowns.empty(), "slowdown",
+       [&](double x, double y) { svg.rect(x + 3, y - 5, 12, 10, "chart-slowdown legend"); }},
+      {!d.warning_boards.empty(), "slowdown warning board",
+       shape("-4,4 4,4 0,-4", "chart-warning-board legend")},
+      {!d.mountains.empty(), "mountain span",
+       [&](double x, double y) { svg.rect(x, y - 3.5, 18, 7, "chart-mountain legend"); }},
+  };
+  svg.text(k_plot_left, top + 12, "Legend", 11, Anchor::start, "", true);
+  double x = k_plot_left + 60;
+  double y = top + 8;
+  for (const Entry& e : entries) {
+    if (!e.shown) {
+      continue;
+    }
+    const double w = 24 + text_width(e.text, 10) + 18;
+    if (x + w > k_plot_right) {
+      x = k_plot_left + 60;
+      y += 18;
+    }
+    e.symbol(x, y);
+    svg.text(x + 24, y + 3.5, e.text, 10, Anchor::start, "legend");
+    x += w;
+  }
+  return y + 20;
+}
+
+}  // namespace scenario::tool
