@@ -15,14 +15,6 @@ using nlohmann::json;
 
 const char* const k_hand_files[] = {k_hand_profile, k_hand_table, k_hand_grid};
 
-std::string quoted(const std::filesystem::path& path) {
-  std::string out = "'";
-  for (char c : path.string()) {
-    out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  }
-  return out + "'";
-}
-
 class PackTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -73,8 +65,8 @@ TEST_F(PackTest, EveryPlanElementCarriesItsKindThroughAToolThatWritesWholeRealsA
 TEST_F(PackTest, SurvivesJq) {
   TempFolder folder;
   write_bytes(folder / "dumped.json", dumped_);
-  ASSERT_EQ(std::system(("jq . " + quoted(folder / "dumped.json") + " > " +
-                         quoted(folder / "through_jq.json"))
+  ASSERT_EQ(std::system(("jq . " + shell_quoted(folder / "dumped.json") + " > " +
+                         shell_quoted(folder / "through_jq.json"))
                             .c_str()),
             0);
   const std::string through_jq = read_bytes(folder / "through_jq.json");

@@ -22,21 +22,16 @@ std::size_t count_class(const std::string& svg, const std::string& name) {
   return count;
 }
 
-std::string quoted(const std::filesystem::path& path) {
-  std::string out = "'";
-  for (char c : path.string()) {
-    out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  }
-  return out + "'";
-}
-
 /// Checks that `svg` is well-formed XML and renders to a picture that is not blank.
 void expect_valid_and_drawn(const std::filesystem::path& svg, const TempFolder& folder) {
   EXPECT_EQ(
-      std::system(("xmllint --noout " + quoted(svg) + " 2>" + quoted(folder / "lint")).c_str()), 0)
+      std::system(
+          ("xmllint --noout " + shell_quoted(svg) + " 2>" + shell_quoted(folder / "lint")).c_str()),
+      0)
       << read_bytes(folder / "lint");
   const auto png = folder / "plot.png";
-  ASSERT_EQ(std::system(("rsvg-convert -o " + quoted(png) + " " + quoted(svg)).c_str()), 0);
+  ASSERT_EQ(std::system(("rsvg-convert -o " + shell_quoted(png) + " " + shell_quoted(svg)).c_str()),
+            0);
   const auto picture = read_png(read_bytes(png));
   ASSERT_TRUE(picture.has_value()) << "rsvg-convert wrote no readable PNG";
   EXPECT_EQ(picture->width, 1200u);

@@ -20,6 +20,15 @@ struct ToolRun {
   std::string err;
 };
 
+/// A path for a shell command line, in single quotes.
+inline std::string shell_quoted(const std::filesystem::path& path) {
+  std::string out = "'";
+  for (char c : path.string()) {
+    out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  }
+  return out + "'";
+}
+
 /// Runs the tool in-process.
 inline ToolRun run_tool(const std::vector<std::string>& args) {
   std::ostringstream out;
