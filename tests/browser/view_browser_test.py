@@ -303,6 +303,9 @@ class MillionMetrePageTest(unittest.TestCase):
             after = page.view()
             self.assertLess(after["end"] - after["start"], (before["end"] - before["start"]) / 20)
             page.screenshot("line_1000000_zoomed.png")
+            page.search(names[len(names) // 2])
+            time.sleep(0.3)
+            page.screenshot("line_1000000_station.png")
             self.assertEqual(page.console_errors(), [])
         finally:
             driver.quit()

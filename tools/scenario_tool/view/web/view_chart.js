@@ -491,9 +491,14 @@ class Chart {
       ctx.moveTo(x, top);
       ctx.lineTo(x, top + 5);
       ctx.stroke();
-      ctx.fillText(metresText(m), x, top + 14);
+      // A label at the frame's right edge moves in rather than being cut.
+      const label = (text, y) => {
+        const half = ctx.measureText(text).width / 2;
+        ctx.fillText(text, Math.min(x, this.width - 2 - half), y);
+      };
+      label(metresText(m), top + 14);
       if (km)
-        ctx.fillText(kmText(this.model.chainage, m), x, top + 31);
+        label(kmText(this.model.chainage, m), top + 31);
     }
   }
 

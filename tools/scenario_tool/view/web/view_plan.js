@@ -108,9 +108,11 @@ class Plan {
     if (!t)
       return;
     ctx.lineJoin = 'round';
+    // The line around the stretch in view, faint: near enough to be drawn finely.
+    const span = view.end - view.start;
     ctx.strokeStyle = '#cfd8dc';
     ctx.lineWidth = 3;
-    this.track(ctx, t, 0, this.plan.last, PLAN_POINTS);
+    this.track(ctx, t, view.start - 5 * span, view.end + 5 * span, PLAN_POINTS);
     ctx.strokeStyle = '#263238';
     ctx.lineWidth = 3;
     this.track(ctx, t, view.start, view.end, PLAN_POINTS);
