@@ -48,6 +48,13 @@ TEST(DiagnosticFormatTest, PrintsThePlaceTheSourceLineAndACaretUnderTheField) {
   }
 }
 
+TEST(DiagnosticFormatTest, ShowsSourcesOnTheTerminalInUtf8) {
+  EXPECT_EQ(shown_source("a", "Citt\xE0\rx\n", false).lines,
+            (std::vector<std::string>{"Citt\xC3\xA0", "x"}));
+  EXPECT_EQ(shown_source("a", "Citt\xC3\xA0\r\nB \xE0!", true).lines,
+            (std::vector<std::string>{"Citt\xC3\xA0", "B \xEF\xBF\xBD!"}));
+}
+
 TEST(DiagnosticFormatTest, ColourOnlyWhenAsked) {
   const Diagnostic d = at(SourceKind::line_source, 2, 13);
   EXPECT_EQ(format_diagnostic(d, sources(), false).find('\x1b'), std::string::npos);

@@ -66,6 +66,23 @@ std::string plural(std::size_t n, const char* word) {
   return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
 }
 
+/// A line for the terminal: Windows-1252 converted, UTF-8 kept with each byte that is not UTF-8
+/// shown as U+FFFD, one character as the column count takes it.
+std::string terminal_line(const std::string& line, bool is_utf8) {
+  if (!is_utf8) {
+    return windows_1252_to_utf8(line);
+  }
+  std::string shown;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    const auto c = next_utf8_char(std::string_view(line).substr(i));
+    const std::size_t length = c ? c->length : 1;
+    shown += c ? line.substr(i, length) : std::string("\xEF\xBF\xBD");
+    i += length;
+  }
+  return shown;
+}
+
 }  // namespace
 
 ShownSource shown_source(std::string file, std::string_view text, bool is_utf8) {
@@ -74,7 +91,7 @@ ShownSource shown_source(std::string file, std::string_view text, bool is_utf8) 
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '\r' || c == '\n') {
-      shown.lines.push_back(is_utf8 ? line : windows_1252_to_utf8(line));
+      shown.lines.push_back(terminal_line(line, is_utf8));
       line.clear();
       if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
         ++i;
@@ -84,7 +101,7 @@ ShownSource shown_source(std::string file, std::string_view text, bool is_utf8) 
     }
   }
   if (!line.empty()) {
-    shown.lines.push_back(is_utf8 ? line : windows_1252_to_utf8(line));
+    shown.lines.push_back(terminal_line(line, is_utf8));
   }
   return shown;
 }
