@@ -22,8 +22,6 @@ const LANES = [
   {id: 'slowdown', title: 'Slowdown', height: 32, layers: ['slowdown']},
   {id: 'markers', title: 'Markers', height: 32, layers: ['speed_markers', 'plain_markers']},
 ];
-const FONT = '13px system-ui, \'DejaVu Sans\', sans-serif';
-const SMALL_FONT = '11px system-ui, \'DejaVu Sans\', sans-serif';
 
 /// The first lane's top and every lane's top and bottom, in CSS pixels.
 function layoutLanes() {
@@ -83,11 +81,7 @@ class Chart {
   }
 
   draw(state) {
-    const ctx = this.canvas.getContext('2d');
-    ctx.setTransform(this.ratio, 0, 0, this.ratio, 0, 0);
-    ctx.clearRect(0, 0, this.width, this.height);
-    ctx.font = FONT;
-    ctx.textBaseline = 'middle';
+    const ctx = clearCanvas(this);
     const view = state.view;
     const px = (view.end - view.start) / (this.width - CHART_MARGIN.left - CHART_MARGIN.right);
     this.drawGridLines(ctx, view, px);

@@ -22,6 +22,9 @@ const COLOUR = {
   text: '#1d2733',
 };
 
+const FONT = '13px system-ui, \'DejaVu Sans\', sans-serif';
+const SMALL_FONT = '11px system-ui, \'DejaVu Sans\', sans-serif';
+
 /// Gives `view.canvas` as many pixels as the screen has under it, and keeps its size in CSS
 /// pixels (`width`, `height`) and the ratio between the two for drawing.
 function fitCanvas(view) {
@@ -32,6 +35,16 @@ function fitCanvas(view) {
   view.canvas.width = Math.round(box.width * ratio);
   view.canvas.height = Math.round(box.height * ratio);
   view.ratio = ratio;
+}
+
+/// The drawing context of `view.canvas`, cleared, in CSS pixels, with the page's font.
+function clearCanvas(view) {
+  const ctx = view.canvas.getContext('2d');
+  ctx.setTransform(view.ratio, 0, 0, view.ratio, 0, 0);
+  ctx.clearRect(0, 0, view.width, view.height);
+  ctx.font = FONT;
+  ctx.textBaseline = 'middle';
+  return ctx;
 }
 
 /// Symbols centred on (x, y), about `r` pixels in radius.

@@ -88,11 +88,7 @@ class Plan {
   }
 
   draw(state) {
-    const ctx = this.canvas.getContext('2d');
-    ctx.setTransform(this.ratio, 0, 0, this.ratio, 0, 0);
-    ctx.clearRect(0, 0, this.width, this.height);
-    ctx.font = FONT;
-    ctx.textBaseline = 'middle';
+    const ctx = clearCanvas(this);
     if (!this.plan || this.plan.last < 1) {
       ctx.fillStyle = COLOUR.axis;
       ctx.textAlign = 'center';
