@@ -15,6 +15,7 @@ CompileResult memorizza_percorso(BuildState& state, const Workspace& sources,
   // One build per state: nothing of an earlier compile may survive into this one.
   state.track_grid.clear();
   state.line_profile.clear();
+  state.slowdowns.clear();
   state.trace = BuildTrace{};
 
   memorizza_dati(state, sources);

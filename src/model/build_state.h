@@ -19,6 +19,14 @@ struct MountainRecord {
   std::int32_t previous_end = 0;
 };
 
+/// A stored slowdown's start and end cells as the store step computed them. The marker pass
+/// needs them because the grid alone cannot tell where a slowdown without an end cell of its
+/// own ends (start and end in one cell, a length of 0 or less, an end cell overwritten later).
+struct SlowdownCells {
+  std::int64_t start = 0;
+  std::int64_t end = 0;
+};
+
 /// Where things came from. Not part of the compiled scenario; only the author's tool reads it.
 struct BuildTrace {
   SourcePlace current;                   // the record being read now
@@ -44,6 +52,7 @@ struct BuildState {
   ScenarioTable scenario_table;
   LineProfile line_profile;
   MountainRecord mountains;
+  std::vector<SlowdownCells> slowdowns;  // every slowdown stored, in the order stored
   BuildTrace trace;
 };
 

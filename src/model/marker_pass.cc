@@ -1,5 +1,7 @@
 #include "model/marker_pass.h"
 
+#include <algorithm>
+
 #include <string>
 
 namespace scenario {
@@ -131,15 +133,30 @@ class MarkerPass {
     }
   }
 
+  /// Where rule C must stop for the slowdown starting in cell `c` when no end cell turns up:
+  /// the start when the stored end is not after it, else the stored end cell. Without a stored
+  /// slowdown (a grid made by other means) the search may run to the grid's last cell.
+  std::int64_t zone_limit(std::int64_t c) const {
+    for (auto it = state_.slowdowns.rbegin(); it != state_.slowdowns.rend(); ++it) {
+      if (it->start == c) {
+        return std::min(std::max(it->end, c), upper_);
+      }
+    }
+    return upper_;
+  }
+
   /// Rule C: a marker every eighth cell after the start, counted from wherever the previous one
   /// went, up to the slowdown's end. Returns the cell where the search stopped: the end cell, or
-  /// the grid's last cell when no end follows the start.
+  /// the stored end (or the start) of a slowdown whose end cell is not in the grid, in which case
+  /// no zone marker goes beyond it.
   std::int64_t zone_markers(std::int64_t c) {
+    const std::int64_t limit = zone_limit(c);
     std::int32_t m = 0;
     std::int64_t k = c;
-    while (k < upper_) {
+    while (k < limit) {
       ++k;
       ++m;
+      const bool at_end_cell = grid_.at(k).kind == k_kind_slowdown_end;
       if (m == k_zone_spacing) {
         if (free(k)) {
           place(k);
@@ -147,7 +164,7 @@ class MarkerPass {
         } else if (free(k - 1)) {
           place(k - 1);
           m = 1;
-        } else if (free(k + 1)) {
+        } else if ((k < limit || at_end_cell) && free(k + 1)) {
           place(k + 1);
           m = -1;
         } else {
@@ -155,7 +172,7 @@ class MarkerPass {
           report(k_code_no_room_in_zone, k);
         }
       }
-      if (grid_.at(k).kind == k_kind_slowdown_end) {
+      if (at_end_cell) {
         break;
       }
     }

@@ -139,6 +139,7 @@ void memo_rallentamento(BuildState& state, std::int32_t x, std::int32_t v, std::
   grid.at(e).value_a = low16(v);
   grid.at(s).value_c = low16(f_tt);
   grid.at(e).value_c = low16(f_tt);
+  state.slowdowns.push_back(SlowdownCells{s, e});
 
   if (f_ta == 0 || !has_board) {
     return;

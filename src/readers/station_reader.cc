@@ -124,6 +124,11 @@ RecordEnd read_station(TrainReading& reading) {
   const std::int32_t slot = context.station_slot;
   ScenarioEntry& entry = state.scenario_table.at(static_cast<std::size_t>(slot));
   context.begin_record(reader, k_station_record);
+  // Boards take the slots above `next_board_slot`: with 80 boards slot 1 is the 80th board's,
+  // and a station stored there would take its text and leave its cell pointing at a station.
+  if (slot > context.next_board_slot) {
+    return leave_reading(reading, 10);
+  }
 
   const std::int32_t position = reader.read_long();
   entry.num_3 = position;

@@ -330,6 +330,69 @@ TEST_F(MarkerPassTest, SearchesStopAtTheGridsEnd) {
   }
 }
 
+// A slowdown stored without an end cell of its own: rule C stops at the start when the stored end
+// is not after it, else at the stored end cell, places no zone marker beyond, and rule D looks
+// for the exit signal from there. The slowdown starts at 5000 m (cell 101, windows 96, 90, 83).
+TEST_F(MarkerPassTest, ASlowdownWithoutAnEndCellOfItsOwnStopsAtItsStoredEnd) {
+  struct Case {
+    const char* what;
+    std::int32_t length;
+    Cells station_markers, blocked;
+    std::int64_t signal;
+    Cells expected;
+    std::int32_t code, position;
+  };
+  const Case cases[] = {
+      {"start and end in one cell", 20, {}, {}, 108, {83, 90, 96, 107}, 0, 0},
+      {"zero length", 0, {}, {}, 108, {83, 90, 96, 107}, 0, 0},
+      {"negative length", -500, {}, {}, 108, {83, 90, 96, 107}, 0, 0},
+      {"end cell overwritten by a station marker",
+       1000,
+       {121},
+       {},
+       125,
+       {83, 90, 96, 109, 117, 124},
+       0,
+       0},
+      {"an end cell of its own, for comparison",
+       1000,
+       {},
+       {},
+       125,
+       {83, 90, 96, 109, 117, 124},
+       0,
+       0},
+      {"no zone marker after an overwritten end",
+       800,
+       {117},
+       {116},
+       0,
+       {83, 90, 96, 109},
+       13,
+       5850},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    state = BuildState{};
+    create_grid(state, 400);
+    memo_rallentamento(state, 5000, 60, c.length, 0, 0, 0);
+    ASSERT_EQ(state.build_error, 0);
+    for (std::int64_t i : c.station_markers) {
+      put(i, k_kind_station_marker, 1);
+    }
+    for (std::int64_t i : c.blocked) {
+      put(i, k_kind_speed_board, 1);
+    }
+    if (c.signal != 0) {
+      put(c.signal, k_kind_signal);
+    }
+    automatic_markers(state);
+    EXPECT_EQ(markers(), c.expected);
+    EXPECT_EQ(state.build_error, c.code);
+    EXPECT_EQ(state.build_error_position, c.position);
+  }
+}
+
 TEST_F(MarkerPassTest, SlowdownOfTheRun) {
   create_grid(state, 4960);
   state.trace.current = SourcePlace{SourceKind::train_source, 200};

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "readers/line_source_fixture.h"
 #include "readers/train_fixture.h"
 
 namespace scenario::testing {
@@ -228,6 +229,44 @@ TEST(StationReader, StationSlotsStopBelowTheLocationBoards) {
     EXPECT_EQ(run.state.build_error, c.code);
     EXPECT_EQ(run.slot(static_cast<std::size_t>(c.stations)).num_3, 1000 * c.stations);
     EXPECT_EQ(run.slot(k_general_slot).num_3, c.code == 0 ? 3 : 0);
+  }
+}
+
+// With 80 location boards the boards fill slots 80 down to 1: the first station would be stored
+// over the 80th board's text and the board's cell would point at a station. It ends the reading
+// with code 10 before anything of it is stored. With 79 boards slot 1 is still free: the station
+// is stored there and then gives code 10, as a station in the last free slot always does.
+TEST(StationReader, AStationNeverTakesALocationBoardsSlot) {
+  for (const int boards : {80, 79}) {
+    SCOPED_TRACE(std::to_string(boards) + " boards");
+    ReaderRun run;
+    std::vector<std::string> records;
+    for (int k = 1; k <= boards; ++k) {
+      records.push_back("cartello_indicatore,  " + std::to_string(2000 + 100 * k) + ",  BOARD " +
+                        std::to_string(k));
+    }
+    run.write_sources(line_with(records));
+    write_bytes(run.train_source(), crlf_lines({"[generale]", station(100000, 12, 400),
+                                                "numero vetture, 3", "riferimento fine del file"}));
+    run.run();
+
+    EXPECT_EQ(run.state.build_error, 10);
+    EXPECT_FALSE(run.train_source_left());
+    EXPECT_EQ(run.slot(k_general_slot).num_3, 0);  // the reading ended at the station
+    const std::int64_t last_board_cell = (2000 + 100 * boards) / 50 + 1;
+    EXPECT_EQ(run.cell(last_board_cell).kind, k_kind_location_board);
+    EXPECT_EQ(run.cell(last_board_cell).value_a, 81 - boards);
+    if (boards == 80) {
+      EXPECT_EQ(run.slot(1).text, "BOARD 80");
+      EXPECT_EQ(run.slot(1).num_3, 0);
+      EXPECT_EQ(run.slot(1).flag_a, 0);
+      EXPECT_NE(run.cell(100200 / 50 - 1).kind, k_kind_station_marker);
+    } else {
+      EXPECT_EQ(run.slot(80 - boards + 1).text, "BOARD 79");
+      EXPECT_EQ(run.slot(1).text, "FERMATA");
+      EXPECT_EQ(run.slot(1).num_3, 100000);
+      EXPECT_EQ(run.cell(100200 / 50 - 1).kind, k_kind_station_marker);
+    }
   }
 }
 
