@@ -141,6 +141,35 @@ std::string windows_1252_to_utf8(std::string_view text) {
   return out;
 }
 
+bool is_utf8(std::string_view text) {
+  while (!text.empty()) {
+    const std::optional<Utf8Char> c = next_utf8_char(text);
+    if (!c) {
+      return false;
+    }
+    text.remove_prefix(c->length);
+  }
+  return true;
+}
+
+std::string text_in_windows_1252(std::string_view text) {
+  return is_utf8(text) ? utf8_to_windows_1252(text) : std::string(text);
+}
+
+std::optional<char32_t> first_character_without_windows_1252_code(std::string_view utf8) {
+  while (!utf8.empty()) {
+    const std::optional<Utf8Char> c = next_utf8_char(utf8);
+    if (!c) {
+      return std::nullopt;
+    }
+    if (!windows_1252_byte(c->code_point)) {
+      return c->code_point;
+    }
+    utf8.remove_prefix(c->length);
+  }
+  return std::nullopt;
+}
+
 char windows_1252_lower(char c) {
   const auto byte = static_cast<unsigned char>(c);
   if ((byte >= 'A' && byte <= 'Z') || (byte >= 0xC0 && byte <= 0xDE && byte != 0xD7)) {

@@ -28,6 +28,17 @@ struct Utf8Char {
 /// code point beyond U+10FFFF.
 std::optional<Utf8Char> next_utf8_char(std::string_view text);
 
+/// True when all of `text` is valid UTF-8 (ASCII included).
+bool is_utf8(std::string_view text);
+
+/// Text that may come either way (a name given on the command line or taken from a file name),
+/// in Windows-1252: valid UTF-8 is converted (a character the code page lacks becomes "?");
+/// anything else is taken to be Windows-1252 already and kept byte for byte.
+std::string text_in_windows_1252(std::string_view text);
+
+/// The first character of valid UTF-8 text that Windows-1252 lacks, or nothing.
+std::optional<char32_t> first_character_without_windows_1252_code(std::string_view utf8);
+
 /// Lower case in Windows-1252: A-Z, the accented capitals and the few capitals of 0x80-0x9F.
 char windows_1252_lower(char c);
 

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "model/file_names.h"
+#include "platform/windows_1252.h"
 #include "readers/reader_context.h"
 
 namespace scenario {
@@ -45,8 +46,10 @@ void take_failure_path(ReaderContext& context, const std::string& detail,
 void memorizza_dati(BuildState& state, const Workspace& workspace) {
   ReaderContext context{state, workspace};
   try {
-    state.scenario_table[k_line_identity_slot].text = state.scenario_name;
-    state.scenario_table[k_train_identity_slot].text = state.train_code;
+    // The table's texts are Windows-1252, and the integrity codes are computed from them; the
+    // file names keep the names as given.
+    state.scenario_table[k_line_identity_slot].text = text_in_windows_1252(state.scenario_name);
+    state.scenario_table[k_train_identity_slot].text = text_in_windows_1252(state.train_code);
     if (read_line_source(context) == LinePhaseEnd::go_on) {
       read_train_source(context);
     }

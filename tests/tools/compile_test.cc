@@ -289,5 +289,31 @@ TEST_F(CompileTest, AFaultAnywhereLeavesTheWholeEarlierSetOrTheWholeNewOne) {
   }
 }
 
+// The file names keep a name as given; the table holds it in Windows-1252. A character the code
+// page lacks is refused before anything is written.
+TEST_F(CompileTest, NamesBeyondAsciiGoIntoTheTableInWindows1252) {
+  ToolRun run = run_tool(compile_args({"--scenario", "Citt\xC3\xA0", "--train-code", "R 1"}));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(folder_entries(out()),
+            (std::vector<std::string>{"Citt\xC3\xA0_R 1.dat", "Citt\xC3\xA0_R 1.sim",
+                                      "Citt\xC3\xA0_linea.dat"}));
+  const std::string table = read_bytes(out() / "Citt\xC3\xA0_R 1.sim");
+  EXPECT_NE(table.find(std::string("\x05\x00"
+                                   "Citt\xE0",
+                                   7)),
+            std::string::npos);
+  EXPECT_EQ(table.find("Citt\xC3\xA0"), std::string::npos);
+
+  std::filesystem::remove_all(out());
+  run = run_tool(compile_args({"--scenario", "Citt\xC3\xA0", "--train-code", "\xCE\xA9 1"}));
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("the train code holds the character U+03A9, which Windows-1252 (the "
+                         "code page of the scenario table) lacks; give --train-code with "
+                         "characters it has"),
+            std::string::npos)
+      << run.err;
+  EXPECT_FALSE(std::filesystem::exists(out()));
+}
+
 }  // namespace
 }  // namespace scenario::testing

@@ -1,7 +1,9 @@
 #include <CLI/CLI.hpp>
 #include <filesystem>
+#include <iomanip>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <tuple>
 
 #include "driver/compile_step.h"
@@ -12,6 +14,7 @@
 #include "output/binary_files.h"
 #include "platform/console.h"
 #include "platform/posix_file_system.h"
+#include "platform/windows_1252.h"
 #include "readback/scenario_files.h"
 #include "scenario_tool/args.h"
 #include "scenario_tool/commands.h"
@@ -84,6 +87,24 @@ std::pair<std::string, std::string> identity(const CompileOptions& options) {
       throw UsageError(
           "the scenario name and train code go into file names: they must not be "
           "empty or hold '/'");
+    }
+  }
+  // The table stores both in Windows-1252 and computes the integrity codes from those bytes: a
+  // character the code page lacks could only become '?', which would tell names apart no more.
+  struct Name {
+    const std::string& text;
+    const char* what;
+    const char* option;
+  };
+  for (const Name& given : {Name{name, "the scenario name", "--scenario"},
+                            Name{code, "the train code", "--train-code"}}) {
+    if (const auto missing = first_character_without_windows_1252_code(given.text)) {
+      std::ostringstream code_point;
+      code_point << "U+" << std::uppercase << std::hex << std::setw(4) << std::setfill('0')
+                 << static_cast<std::uint32_t>(*missing);
+      throw UsageError(std::string(given.what) + " holds the character " + code_point.str() +
+                       ", which Windows-1252 (the code page of the scenario table) lacks; give " +
+                       given.option + " with characters it has");
     }
   }
   // The longest name the build writes is NAME_CODE-.txt; file systems take at most 255 bytes.
