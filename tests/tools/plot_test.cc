@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <regex>
 #include <set>
 
 #include "support/test_support.h"
@@ -70,6 +71,17 @@ TEST(PlotTest, HandBuiltScenarioGivesValidSvgWithItsMarkers) {
   for (const std::string& pair : overlapping_texts(text)) {
     ADD_FAILURE() << "texts over each other: " << pair;
   }
+  // Short names leave a short band between the chart's title and the speed chart (its frame is
+  // the second).
+  std::smatch title;
+  ASSERT_TRUE(std::regex_search(
+      text, title, std::regex("<text x=\"[-0-9.]+\" y=\"([-0-9.]+)\"[^>]*>Along the line<")));
+  const std::regex frame("<rect x=\"[-0-9.]+\" y=\"([-0-9.]+)\"[^>]*class=\"frame\"/>");
+  auto frames = std::sregex_iterator(text.begin(), text.end(), frame);
+  ASSERT_NE(frames, std::sregex_iterator());
+  ++frames;
+  ASSERT_NE(frames, std::sregex_iterator());
+  EXPECT_LT(std::stod((*frames)[1]) - std::stod(title[1]), 100.0);
   expect_valid_and_drawn(svg, folder);
 }
 

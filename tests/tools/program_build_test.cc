@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
 
 #include "driver/build_driver.h"
 #include "output/binary_files.h"
@@ -161,6 +164,39 @@ TEST_F(ProgramBuildTest, PlotHasNoTextOverAnotherNorOverAStationLine) {
     }
   }
   EXPECT_EQ(lines, 35u);
+}
+
+TEST_F(ProgramBuildTest, PlotFitsThePlansFrameToTheTrack) {
+  const auto svg = folder_->path() / "frame.svg";
+  const ToolRun run =
+      run_tool({"plot", "--dir", (folder_->path() / "built").string(), "--out", svg.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string text = read_bytes(svg);
+  // The plan's frame is the first; the track's points give the box the track takes in it.
+  std::smatch frame;
+  ASSERT_TRUE(std::regex_search(text, frame,
+                                std::regex("<rect x=\"([-0-9.]+)\" y=\"([-0-9.]+)\" width=\"([-0-9."
+                                           "]+)\" height=\"([-0-9.]+)\" class=\"frame\"/>")));
+  // (Read without a regular expression: the points run to tens of kilobytes.)
+  const std::string track_start = "<polyline class=\"track\" points=\"";
+  const std::size_t from = text.find(track_start);
+  ASSERT_NE(from, std::string::npos);
+  const std::size_t begin = from + track_start.size();
+  double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
+  std::istringstream points(text.substr(begin, text.find('"', begin) - begin));
+  for (std::string point; points >> point;) {
+    const double x = std::stod(point.substr(0, point.find(',')));
+    const double y = std::stod(point.substr(point.find(',') + 1));
+    left = std::min(left, x);
+    right = std::max(right, x);
+    top = std::min(top, y);
+    bottom = std::max(bottom, y);
+  }
+  // The names around the track take some room; three quarters of the frame each way is track.
+  EXPECT_GT((right - left) / std::stod(frame[3]), 0.75);
+  EXPECT_GT((bottom - top) / std::stod(frame[4]), 0.75);
+  EXPECT_GE(left, std::stod(frame[1]));
+  EXPECT_GE(top, std::stod(frame[2]));
 }
 
 }  // namespace
