@@ -1,5 +1,7 @@
 #include "driver/compile_step.h"
 
+#include "driver/build_diagnostics.h"
+
 #include "model/marker_pass.h"
 #include "model/stamping.h"
 #include "output/binary_files.h"
@@ -24,6 +26,7 @@ CompileResult memorizza_percorso(BuildState& state, const Workspace& sources,
   auto finish = [&]() -> CompileResult& {
     result.build_error = state.build_error;
     result.build_error_position = state.build_error_position;
+    order_diagnostics(state);
     return result;
   };
   // Without a grid there is nothing to mark, stamp or write.
@@ -32,6 +35,7 @@ CompileResult memorizza_percorso(BuildState& state, const Workspace& sources,
     return finish();
   }
   automatic_markers(state);
+  check_cell_one(state);
   result.stamp_error = stamp_scenario(state);
   if (result.stamp_error != 0) {
     return finish();

@@ -34,6 +34,8 @@ struct BuildTrace {
   SourcePlace error_place;               // the record being read when the last code was set
   std::int32_t error_column = 0;         // and the column of its keyword field
   SourcePlace off_raster_place;          // the first progressive entry off the 50-metre raster
+  std::int32_t line_phase_position = 0;  // the position of a code the line source left (15)
+  SourcePlace stopped_at;                // the train record that ended the reading on that code
   std::vector<SourcePlace> cell_origin;  // per cell: the record that placed its item
   std::int64_t conflict_cell = -1;       // the occupied cell behind the last refusal (-1: none)
   std::string failure_detail;            // what went wrong when the failure path ran

@@ -40,6 +40,7 @@ RecordEnd leave_reading(TrainReading& reading, std::int32_t code, std::int32_t p
 
 RecordEnd leave_after_refusal(TrainReading& reading, std::int32_t position) {
   delete_train_source(reading);
+  reading.state().trace.stopped_at = reading.state().trace.current;
   reading.state().build_error_position = position;
   return RecordEnd::finished;
 }
@@ -140,6 +141,10 @@ void run_end_sequence(TrainReading& reading) {
 
 void read_train_source(ReaderContext& context) {
   // No existence test: a missing train source is a failure like any other.
+  // A code the line source left (15) ends the train reading at its first signal or slowdown.
+  if (context.state.build_error > 0) {
+    context.state.trace.line_phase_position = context.state.build_error_position;
+  }
   // From here on a failure belongs to the train source, even one on its first field.
   context.state.trace.current = SourcePlace{SourceKind::train_source, 1};
   context.state.trace.current_column = 1;

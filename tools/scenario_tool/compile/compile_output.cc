@@ -36,6 +36,10 @@ Diagnostic stamp_diagnostic(const BuildState& state, std::int32_t stamp_error) {
   if (origin.source != SourceKind::none) {
     d.place = origin;
   }
+  if (origin.source == SourceKind::marker_pass && origin.line > 0) {
+    // An automatic marker remembers the line of the signal or slowdown it was placed for.
+    d.place.source = SourceKind::train_source;
+  }
   d.message = "the " + item +
               " of this record lands in cell 1 (signals and boards at 0 to 24 m, "
               "marker points at 26 to 74 m) and leaves " +

@@ -90,15 +90,27 @@ std::optional<std::string> occupied_cell_note(const BuildState& state,
 
 std::string build_error_text(const BuildState& state, const AuthorSources& sources) {
   const std::int32_t code = state.build_error;
+  const BuildTrace& trace = state.trace;
+  if (code == 25 && !trace.failure_detail.empty()) {
+    // The cause first, in the author's terms.
+    return trace.failure_detail + "; the reading stopped there (the source could not be read)";
+  }
   std::string message = error_meaning(code);
+  if (code == 15 && trace.error_place.source == SourceKind::line_source &&
+      trace.stopped_at.source == SourceKind::train_source) {
+    // The line source's code ends the train reading at its first signal or slowdown, whose
+    // position then replaces the record's own.
+    return message + " at " + std::to_string(trace.line_phase_position) +
+           " m; the train source was still read, and its first signal or slowdown (" +
+           sources.train_file + ":" + std::to_string(trace.stopped_at.line) +
+           ") ended the reading and replaced the position with its own, " +
+           std::to_string(state.build_error_position) + " m";
+  }
   if (error_has_position(code)) {
     message += " at " + std::to_string(state.build_error_position) + " m";
   }
   if (const auto note = occupied_cell_note(state, sources)) {
     message += "; " + *note;
-  }
-  if (code == 25 && !state.trace.failure_detail.empty()) {
-    message += " (" + state.trace.failure_detail + ")";
   }
   return message;
 }
@@ -106,9 +118,11 @@ std::string build_error_text(const BuildState& state, const AuthorSources& sourc
 std::string build_error_message(const BuildState& state, const AuthorSources& sources) {
   const ErrorPlace place = error_place(state, sources);
   std::string prefix;
+  const SourcePlace& off_raster = state.trace.off_raster_place;
   if (state.build_error == 2) {
     // Checked once the train source is read, but the entries come from the line source.
-    prefix = sources.line_file + ": ";
+    prefix = sources.line_file +
+             (off_raster.line > 0 ? ":" + std::to_string(off_raster.line) : "") + ": ";
   } else if (!place.file.empty()) {
     prefix = place.file + (place.line > 0 ? ":" + std::to_string(place.line) : "") + ": ";
   }
@@ -118,10 +132,18 @@ std::string build_error_message(const BuildState& state, const AuthorSources& so
 
 Diagnostic build_error_diagnostic(const BuildState& state, const AuthorSources& sources) {
   SourcePlace place = state.trace.error_place;
+  std::int32_t column = state.trace.error_column;
   if (state.build_error == 2) {
-    place = SourcePlace{SourceKind::line_source, 0};
+    // The first progressive entry off the raster, read long before the check.
+    place = state.trace.off_raster_place;
+    place.source = SourceKind::line_source;
+    column = 0;
+  } else if (place.source == SourceKind::marker_pass) {
+    // The marker pass works for the train record whose signal or slowdown needs the marker.
+    place.source = place.line > 0 ? SourceKind::train_source : SourceKind::marker_pass;
+    column = 0;
   }
-  return Diagnostic{Severity::error, place, 0, "E" + std::to_string(state.build_error),
+  return Diagnostic{Severity::error, place, column, "E" + std::to_string(state.build_error),
                     build_error_text(state, sources)};
 }
 
