@@ -137,7 +137,7 @@ TEST_F(CompileTest, ErrorsNameTheirPlaceAndWhatOccupiesTheCell) {
        train_with("stazione,   19025,  2,  700,  0, 0, 0,  1,1,0,  4,1,1,   99,  14,30, 0, D"),
        "Small_TX 1-.txt:21: error: station position is not a multiple of 50 at 19025 m"},
       {"number that is not one", small_line_source(), train_with("sabbia,  lots"),
-       "Small_TX 1-.txt:21: error: the source could not be read"},
+       "Small_TX 1-.txt:21:10: error: \"lots\" is not a number; the reading stopped there"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

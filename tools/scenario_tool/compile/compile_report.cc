@@ -132,7 +132,8 @@ std::string build_error_message(const BuildState& state, const AuthorSources& so
 
 Diagnostic build_error_diagnostic(const BuildState& state, const AuthorSources& sources) {
   SourcePlace place = state.trace.error_place;
-  std::int32_t column = state.trace.error_column;
+  // A field that could not be read has its column; other codes concern the whole record.
+  std::int32_t column = state.build_error == 25 ? state.trace.error_column : 0;
   if (state.build_error == 2) {
     // The first progressive entry off the raster, read long before the check.
     place = state.trace.off_raster_place;
