@@ -421,5 +421,85 @@ TEST(Diagnostics, EachRuleBrokenByOneRecord) {
   }
 }
 
+/// The finding with `code`, or nullptr.
+const Diagnostic* finding(const BuildState& state, const std::string& code) {
+  for (const Diagnostic& d : state.trace.diagnostics) {
+    if (d.code == code) {
+      return &d;
+    }
+  }
+  return nullptr;
+}
+
+TEST(Diagnostics, WholeSourceRules) {
+  // Any field in square brackets closes the general section: take every header away.
+  std::vector<std::string> unclosed = line_source();
+  std::erase_if(unclosed, [](const std::string& l) { return l[0] == '[' && l != "[generale]"; });
+  Build build = compile(unclosed, train_source());
+  const Diagnostic* d = finding(build.state, "general-section-unclosed");
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->place, (SourcePlace{SourceKind::line_source, 1}));
+
+  std::vector<std::string> headless = train_source();
+  headless.erase(headless.begin());
+  build = compile(line_source(), headless);
+  d = finding(build.state, "no-general-section");
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->place, (SourcePlace{SourceKind::train_source, 1}));
+  EXPECT_EQ(build.result.build_error, 0) << "no code: the train source is merely empty of records";
+}
+
+// A marker point worth more than 180 before a signal near a warning board, with no free cell
+// beside it: the marker pass lowers it, and says so at the marker point's record.
+TEST(Diagnostics, MarkerPassLoweringAMarkerPointIsTold) {
+  std::vector<std::string> train = train_source();
+  const std::int32_t signal_line = insert(train, "[fine]",
+                                          {"abbattimento, 13400, 0", "abbattimento, 13450, 250",
+                                           "segnale, 13450, 2, 4, 1, 0, 0, 1, 3, 1, 0, 0"});
+  const Build build = compile(line_source(), train);
+  EXPECT_EQ(build.state.track_grid.at(269).value_a, 180);
+  const Diagnostic* d = finding(build.state, "marker-lowered");
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->place, (SourcePlace{SourceKind::train_source, signal_line - 1}));
+  EXPECT_NE(d->message.find("value 250 in cell 269 is lowered to 180"), std::string::npos)
+      << d->message;
+  EXPECT_NE(d->message.find("signal of line " + std::to_string(signal_line)), std::string::npos)
+      << d->message;
+}
+
+// Each code names the record behind it, also where the code is set far from that record.
+TEST(Diagnostics, CodesNameTheRecordBehindThem) {
+  std::vector<std::string> line = line_source();
+  const std::int32_t progressive =
+      insert(line, "[curve]", {"progressiva chilometrica due, 25, 0, 0"});
+  Build build = compile(line, train_source());
+  EXPECT_EQ(build.result.build_error, 2);
+  EXPECT_EQ(build.state.trace.off_raster_place,
+            (SourcePlace{SourceKind::line_source, progressive}));
+
+  build = compile(line_source(), {});
+  EXPECT_EQ(build.result.build_error, 25);
+  EXPECT_EQ(build.state.trace.error_place.source, SourceKind::train_source)
+      << "an empty train source is the train source's fault";
+
+  line = line_source();
+  const std::int32_t beyond = insert(line, "[fine]", {"pendenza, 30000, 0"});
+  build = compile(line, train_source());
+  EXPECT_EQ(build.result.build_error, 15);
+  EXPECT_EQ(build.state.trace.error_place, (SourcePlace{SourceKind::line_source, beyond}));
+  EXPECT_EQ(build.state.trace.line_phase_position, 30000);
+  EXPECT_EQ(build.state.trace.stopped_at, (SourcePlace{SourceKind::train_source, 16}))
+      << "the slowdown, the train source's first signal or slowdown, ended the reading";
+  EXPECT_EQ(build.result.build_error_position, 14950);
+
+  build = compile({"[generale]", "lunghezza percorso, -9000", "[curve]"}, train_source());
+  EXPECT_EQ(build.result.build_error, 25);
+  EXPECT_EQ(build.state.trace.error_place, (SourcePlace{SourceKind::line_source, 2}));
+  EXPECT_EQ(build.state.trace.error_column, 21);
+  EXPECT_EQ(build.state.trace.failure_detail,
+            "lunghezza percorso: length -9000 m leaves no grid and no plan: they end 7000 m "
+            "after the line's end, which would lie before metre 0");
+}
+
 }  // namespace
 }  // namespace scenario
