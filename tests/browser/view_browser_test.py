@@ -1,8 +1,11 @@
 """The viewer page in a real browser: headless Chromium, driven by Selenium.
 
-Writes the pages of the program's own scenario and of a 1,000,000 m line (write_view_pages),
-opens each from disk and checks that it loads without a console error, names every station,
-zooms, and shows a signal's fields when the pointer is on it. Screenshots go to --screenshots.
+Writes the pages of the program's own scenario, of the tests' hand-built one and of a
+1,000,000 m line (write_view_pages), opens each from disk and checks that it loads without a
+console error, names every station, zooms down to cells, shows a signal's (and every other kind
+of item's) fields under the pointer, marks in the chart the metre pointed at in the plan, finds
+stations, boards and kilometres, and explains the kilometres in its help. Screenshots go to
+--screenshots.
 
     view_browser_test.py --pages-tool build/dev/bin/write_view_pages --screenshots DIR
 """
