@@ -1,5 +1,6 @@
 #include "output/binary_files.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "model/file_names.h"
@@ -8,18 +9,43 @@
 
 namespace scenario {
 
-void write_profile(const LineProfile& profile, ByteOutput& out) {
-  const LineProfile::Tags& tags = profile.tags();
-  const LineProfile::Values& values = profile.values();
-  ByteSink sink(out);
-  for (std::size_t i = 0; i < tags.size(); ++i) {
-    sink.u16(static_cast<std::uint16_t>(tags[i]));
-    if (tags[i] == ProfileTag::integer) {
-      sink.i16(static_cast<std::int16_t>(values[i]));
-    } else if (tags[i] == ProfileTag::real) {
-      sink.f64(values[i]);
+namespace {
+
+/// One row of the profile file: metres 0 and 1 (their starting points, or empty), the computed
+/// metres as doubles, then the metres not computed, empty.
+template <typename Coordinate>
+void write_profile_row(const LineProfile& profile, std::int16_t metre_1_value,
+                       Coordinate coordinate, ByteSink& sink) {
+  const std::int64_t last = profile.last_metre();
+  const std::int16_t starting_values[2] = {0, metre_1_value};
+  for (std::int64_t metre = 0; metre <= std::min<std::int64_t>(last, 1); ++metre) {
+    if (metre < profile.starting_metres()) {
+      sink.u16(static_cast<std::uint16_t>(ProfileTag::integer));
+      sink.i16(starting_values[metre]);
+    } else {
+      sink.u16(static_cast<std::uint16_t>(ProfileTag::empty));
     }
   }
+  for_each_computed_metre(profile, [&](const PlanPoint& point) {
+    sink.u16(static_cast<std::uint16_t>(ProfileTag::real));
+    sink.f64(coordinate(point));
+  });
+  for (std::int64_t metre = std::max<std::int64_t>(profile.next_metre(), 2); metre <= last;
+       ++metre) {
+    sink.u16(static_cast<std::uint16_t>(ProfileTag::empty));
+  }
+}
+
+}  // namespace
+
+// Row 1 needs the steps of row 0, so the plan is walked once for each row: the metres are
+// computed twice instead of held in memory (bench/README.md has the measurements behind this).
+void write_profile(const LineProfile& profile, ByteOutput& out) {
+  ByteSink sink(out);
+  write_profile_row(
+      profile, 0, [](const PlanPoint& p) { return p.x; }, sink);
+  write_profile_row(
+      profile, 1, [](const PlanPoint& p) { return p.y; }, sink);
   sink.flush();
 }
 

@@ -225,10 +225,7 @@ void start_geometry(LineSource& source) {
   context.profile_metre = 2;
   if (state.with_profile != 0) {
     // The plan starts at the origin with a first step of one metre along +y.
-    state.line_profile.set_integer(0, 0, 0);
-    state.line_profile.set_integer(1, 0, 0);
-    state.line_profile.set_integer(0, 1, 0);
-    state.line_profile.set_integer(1, 1, 1);
+    state.line_profile.set_starting_points();
   }
 }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -103,7 +104,8 @@ LineStep read_gradient(LineSource& source) {
 }
 
 /// Straight up to and including the start, then bent over metres start + 1 .. start + length.
-/// Metres already computed (overlapping curves) are not computed again.
+/// Metres already computed (overlapping curves) are not computed again, and no metre beyond
+/// 1,000,000 is computed while curves are read: reaching it stops the reading with code 103.
 LineStep read_curve(LineSource& source) {
   ReaderContext& context = source.context;
   LineProfile& profile = source.state.line_profile;
@@ -136,15 +138,19 @@ LineStep read_curve(LineSource& source) {
   if (w == 0.0 || end > profile.last_metre()) {
     return stop_reading(source, 103);
   }
-  while (context.profile_metre <= start) {
-    profile.straight_step(context.profile_metre);
-    if (++context.profile_metre > k_last_curve_metre) {
+  if (context.profile_metre <= start) {
+    const std::int32_t last = std::min(start, k_last_curve_metre);
+    profile.straight_to(last);
+    context.profile_metre = last + 1;
+    if (context.profile_metre > k_last_curve_metre) {
       return stop_reading(source, 103);
     }
   }
-  while (context.profile_metre <= end) {
-    profile.curve_step(context.profile_metre, w);
-    if (++context.profile_metre > k_last_curve_metre) {
+  if (context.profile_metre <= end) {
+    const auto last = static_cast<std::int32_t>(std::min<std::int64_t>(end, k_last_curve_metre));
+    profile.curve_to(last, w);
+    context.profile_metre = last + 1;
+    if (context.profile_metre > k_last_curve_metre) {
       return stop_reading(source, 103);
     }
   }

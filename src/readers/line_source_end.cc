@@ -21,9 +21,9 @@ void end_line_source(LineSource& source) {
   if (state.with_profile != 0) {
     LineProfile& profile = state.line_profile;
     const std::int32_t last = profile.last_metre();
-    while (context.profile_metre <= last - 2) {
-      profile.straight_step(context.profile_metre);
-      ++context.profile_metre;
+    if (context.profile_metre <= last - 2) {
+      profile.straight_to(last - 2);
+      context.profile_metre = last - 1;
     }
   }
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/file_names.h"
+#include "model/model_error.h"
 #include "model/rounding.h"
 #include "platform/posix_file_system.h"
 #include "support/test_support.h"
@@ -33,13 +34,8 @@ LineProfile straight_profile(std::int64_t length) {
   LineProfile profile;
   const std::int64_t last = length + 7000;
   profile.create(last);
-  profile.set_integer(0, 0, 0);
-  profile.set_integer(0, 1, 0);
-  profile.set_integer(1, 0, 0);
-  profile.set_integer(1, 1, 1);
-  for (std::int64_t m = 2; m <= last - 2; ++m) {
-    profile.straight_step(m);
-  }
+  profile.set_starting_points();
+  profile.straight_to(last - 2);
   return profile;
 }
 
@@ -108,14 +104,27 @@ TEST(ProfileFile, StraightPlan) {
     EXPECT_EQ(hex(bytes.substr(row_1 + 8, 10)), "05 00 00 00 00 00 00 00 00 40");  // y = 2.0
     EXPECT_EQ(hex(bytes.substr(bytes.size() - 4)), "00 00 00 00");
   }
+}
 
-  LineProfile small;
-  small.create(3);
-  small.set_real(0, 2, 1.0);
-  small.set_integer(1, 3, -2);
-  EXPECT_EQ(hex(encode_profile(small)),
-            "00 00 00 00 05 00 00 00 00 00 00 00 F0 3F 00 00 "
-            "00 00 00 00 00 00 02 00 FE FF");
+// Which metres hold a value, and of which kind, when the plan stopped early: metres 0 and 1 once
+// the starting points are set, then the metres computed, the rest empty.
+TEST(ProfileFile, MetresNotComputedAreEmpty) {
+  LineProfile created;
+  created.create(3);
+  EXPECT_EQ(hex(encode_profile(created)), "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
+
+  LineProfile started = created;
+  started.set_starting_points();
+  started.straight_to(2);
+  EXPECT_EQ(hex(encode_profile(started)),
+            "02 00 00 00 02 00 00 00 05 00 00 00 00 00 00 00 00 00 00 00 "
+            "02 00 00 00 02 00 01 00 05 00 00 00 00 00 00 00 00 40 00 00");
+
+  // A plan of metre 0 alone takes its first starting point before metre 1 is refused.
+  LineProfile single;
+  single.create(0);
+  EXPECT_THROW(single.set_starting_points(), ModelError);
+  EXPECT_EQ(hex(encode_profile(single)), "02 00 00 00 02 00 00 00");
 }
 
 class WriteFilesTest : public ::testing::Test {

@@ -115,18 +115,12 @@ inline BuildState hand_built_scenario() {
   g.at(95).value_a = 180;
 
   LineProfile& p = s.line_profile;
+  // Straight to metre 2000, bent to the right over metres 2001 to 3000, straight to M - 2.
   p.create(17000);
-  p.set_integer(0, 0, 0);
-  p.set_integer(1, 0, 0);
-  p.set_integer(0, 1, 0);
-  p.set_integer(1, 1, 1);
-  for (std::int64_t m = 2; m <= 16998; ++m) {
-    if (m > 2000 && m <= 3000) {
-      p.curve_step(m, 0.001);
-    } else {
-      p.straight_step(m);
-    }
-  }
+  p.set_starting_points();
+  p.straight_to(2000);
+  p.curve_to(3000, 0.001);
+  p.straight_to(16998);
   stamp_scenario(s);
   return s;
 }
