@@ -53,7 +53,8 @@ class FileSystem {
   /// True when `path` names an existing ordinary file.
   virtual bool is_regular_file(const std::filesystem::path& path) = 0;
 
-  /// The whole content of the file. Throws FileError.
+  /// The whole content of a source: a regular file (a link is followed) of at most 64 MiB;
+  /// anything else is refused before a byte is read. Throws FileError.
   virtual std::string read_file(const std::filesystem::path& path) = 0;
 
   /// Replaces every file of the set or none: each is written to a temporary file beside it, and

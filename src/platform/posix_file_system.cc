@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/checked_read.h"
+
 namespace scenario {
 namespace {
 
@@ -66,40 +68,11 @@ bool PosixFileSystem::is_regular_file(const std::filesystem::path& path) {
 }
 
 std::string PosixFileSystem::read_file(const std::filesystem::path& path) {
-  if (inject(FileOp::open_read)) {
-    throw FileError(path, injected(FileOp::open_read));
-  }
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    throw FileError(path, system_reason(errno));
-  }
-  std::string content;
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && info.st_size > 0) {
-    content.reserve(static_cast<std::size_t>(info.st_size));
-  }
-  char buffer[1 << 16];
-  for (;;) {
-    if (inject(FileOp::read)) {
-      ::close(fd);
-      throw FileError(path, injected(FileOp::read));
+  return read_checked_file(path, source_read_limit(), [this, &path](FileOp op) {
+    if (inject(op)) {
+      throw FileError(path, injected(op));
     }
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      const int error = errno;
-      ::close(fd);
-      throw FileError(path, system_reason(error));
-    }
-    if (n == 0) {
-      break;
-    }
-    content.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return content;
+  });
 }
 
 namespace {
