@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <regex>
 #include <set>
@@ -154,6 +156,50 @@ TEST(PlotTest, WithoutProfileTheChartStillComes) {
   EXPECT_NE(text.find("No profile file"), std::string::npos);
   EXPECT_EQ(count_class(text, "chart-signal"), 2u);
   expect_valid_and_drawn(svg, folder);
+}
+
+// Whatever the plan holds (points near 1e20 m, where a step of metres is lost in rounding;
+// equal, tiny, infinite or NaN coordinates), the picture is drawn in bounded time and size.
+TEST(PlotTest, EndsAndStaysSmallForAnyCoordinates) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* what;
+    double (*x)(double metre);
+    double y;
+  } cases[] = {
+      {"near 1e20 m", [](double m) { return 1e20 + m; }, 1e20},
+      {"near -1e20 m", [](double m) { return -1e20 - m; }, 3.0},
+      {"all equal", [](double) { return 5.0; }, 5.0},
+      {"tiny", [](double m) { return m * 1e-300; }, 1e-310},
+      {"NaN", [](double m) { return m > 5000 ? std::numeric_limits<double>::quiet_NaN() : m; },
+       0.0},
+      {"infinite", [](double m) { return m > 5000 ? std::numeric_limits<double>::infinity() : m; },
+       0.0},
+      {"apart by more than a double holds", [](double m) { return m > 5000 ? 1.7e308 : -1.7e308; },
+       0.0},
+      {"y NaN everywhere", [](double m) { return m; }, nan},
+      {"y infinite everywhere", [](double m) { return m; }, -inf},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    BuildState s = hand_built_scenario();
+    for (std::int64_t m = 2; m <= 16998; ++m) {
+      s.line_profile.set_real(0, m, c.x(static_cast<double>(m)));
+      s.line_profile.set_real(1, m, c.y);
+    }
+    write_binary_files(s, Workspace{real_file_system(), folder.path()});
+    const auto svg = folder / "plot.svg";
+    const auto start = std::chrono::steady_clock::now();
+    const ToolRun run = run_tool({"plot", "--dir", folder.path().string(), "--out", svg.string()});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_LT(std::filesystem::file_size(svg), 400'000u);
+    EXPECT_EQ(read_bytes(svg).find("nan"), std::string::npos);
+    EXPECT_EQ(read_bytes(svg).find("inf"), std::string::npos);
+    expect_valid_and_drawn(svg, folder);
+  }
 }
 
 }  // namespace

@@ -73,6 +73,43 @@ const char* binary_kind_name(BinaryKind kind) {
   return "file";
 }
 
+namespace {
+
+constexpr std::uint64_t k_largest_grid_cells =
+    static_cast<std::uint64_t>(grid_upper_index(k_longest_line_m)) + 1;
+constexpr std::uint64_t k_largest_profile_elements =
+    2 * static_cast<std::uint64_t>(k_longest_line_m + 7000 + 1);
+constexpr std::uint64_t k_slot_records = static_cast<std::uint64_t>(k_slot_count);
+constexpr std::uint64_t k_smallest_table_bytes = k_slot_records * k_record_bytes_without_text;
+
+}  // namespace
+
+std::uint64_t largest_file_bytes(BinaryKind kind) {
+  switch (kind) {
+    case BinaryKind::grid:
+      return k_largest_grid_cells * k_cell_bytes;
+    case BinaryKind::profile:
+      return k_largest_profile_elements * 10;
+    case BinaryKind::table:
+      return k_smallest_table_bytes + k_slot_records * k_max_text_bytes;
+  }
+  return 0;
+}
+
+ReadLimit binary_read_limit() {
+  return {largest_file_bytes(BinaryKind::profile),
+          "a scenario's binary file (of a line of at most 1,000,000 m)"};
+}
+
+void check_file_size(BinaryKind kind, std::uint64_t size) {
+  const std::uint64_t largest = largest_file_bytes(kind);
+  if (size > largest) {
+    throw DecodeError(std::string(binary_kind_name(kind)) + ": " + std::to_string(size) +
+                      " bytes, but no " + binary_kind_name(kind) +
+                      " of a line of at most 1,000,000 m has more than " + std::to_string(largest));
+  }
+}
+
 std::optional<BinaryKind> kind_from_name(const std::filesystem::path& path) {
   const std::string name = path.filename().string();
   auto ends_with = [&](std::string_view tail) {
@@ -92,6 +129,7 @@ std::optional<BinaryKind> kind_from_name(const std::filesystem::path& path) {
 }
 
 TrackGrid decode_grid(std::string_view bytes) {
+  check_file_size(BinaryKind::grid, bytes.size());
   if (bytes.size() % k_cell_bytes != 0) {
     throw DecodeError(std::string(k_grid) + ": " + std::to_string(bytes.size()) +
                       " bytes is not a whole number of 15-byte cells (" +
@@ -132,6 +170,7 @@ TrackGrid decode_grid(std::string_view bytes) {
 }
 
 ScenarioTable decode_table(std::string_view bytes) {
+  check_file_size(BinaryKind::table, bytes.size());
   ScenarioTable table;
   ByteSource in(bytes, k_table);
   for (std::size_t slot = 0; slot < table.size(); ++slot) {
@@ -170,6 +209,7 @@ ScenarioTable decode_table(std::string_view bytes) {
 }
 
 DecodedPlan decode_profile(std::string_view bytes) {
+  check_file_size(BinaryKind::profile, bytes.size());
   // First pass: count the elements and check the tags, so the plan can be sized.
   std::size_t count = 0;
   {

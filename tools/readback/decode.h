@@ -9,6 +9,7 @@
 
 #include "model/scenario_table.h"
 #include "model/track_grid.h"
+#include "platform/checked_read.h"
 #include "readback/decoded_plan.h"
 
 namespace scenario::tool {
@@ -24,6 +25,22 @@ class DecodeError : public std::runtime_error {
  public:
   explicit DecodeError(const std::string& what) : std::runtime_error(what) {}
 };
+
+/// The longest line a scenario can have, in metres: no valid binary file belongs to a longer one.
+inline constexpr std::int64_t k_longest_line_m = 1'000'000;
+
+/// The most bytes a file of `kind` can hold, from its format and the longest line: the grid
+/// round((1,000,000 + 7000) / 50) + 1 cells of 15 bytes, the profile 2 x 1,007,001 elements of at
+/// most 10 bytes, the table 87 records of 34 bytes with texts of at most 65,535 bytes.
+std::uint64_t largest_file_bytes(BinaryKind kind);
+
+/// What a read of any binary file may hold, for the platform's checked read: the largest kind's
+/// size, so that a file under another kind's name is still read and recognised by its content.
+ReadLimit binary_read_limit();
+
+/// Refuses, before decoding, a file of `kind` larger than any line can make (smaller ones are
+/// told apart by the decoder, which names what is missing). Throws DecodeError.
+void check_file_size(BinaryKind kind, std::uint64_t size);
 
 /// The kind a file name stands for: "..._linea.dat" is a profile file, "....sim" a scenario-table
 /// file, any other "....dat" a grid file. Nothing for other names.

@@ -98,7 +98,7 @@ std::int64_t item_position(std::uint8_t kind, std::int64_t cell) {
 
 std::vector<GridItem> grid_items(const TrackGrid& grid, const ScenarioTable* table) {
   std::vector<GridItem> items;
-  std::int32_t index = 0;
+  std::int64_t index = 0;
   for (const TrackCell& c : grid.cells()) {
     if (c.kind != k_kind_empty) {
       GridItem item;
@@ -140,10 +140,10 @@ std::vector<Stretch> grid_stretches(const TrackGrid& grid) {
     for (std::size_t i = 0; i < cells.size(); ++i) {
       const std::int64_t v = m.value(cells[i]);
       if (!s.runs.empty() && s.runs.back().value == v &&
-          s.runs.back().last_cell + 1 == static_cast<std::int32_t>(i)) {
-        s.runs.back().last_cell = static_cast<std::int32_t>(i);
+          s.runs.back().last_cell + 1 == static_cast<std::int64_t>(i)) {
+        s.runs.back().last_cell = static_cast<std::int64_t>(i);
       } else if (!(m.skip_zero && v == 0)) {
-        s.runs.push_back({static_cast<std::int32_t>(i), static_cast<std::int32_t>(i), v});
+        s.runs.push_back({static_cast<std::int64_t>(i), static_cast<std::int64_t>(i), v});
       }
     }
     out.push_back(std::move(s));

@@ -17,7 +17,7 @@ using Field = std::pair<std::string, std::int64_t>;
 
 /// One grid cell that holds an item, decoded for a person.
 struct GridItem {
-  std::int32_t cell = 0;
+  std::int64_t cell = 0;
   /// The position in metres the cell stands for, by the kind's index rule: items placed with
   /// round(p / 50 + 1) stand for (cell - 1) x 50, a station marker for the station's end
   /// (cell + 1) x 50, everything else for cell x 50.
@@ -30,8 +30,9 @@ struct GridItem {
 
 /// A stretch of cells with the same value of one member.
 struct Run {
-  std::int32_t first_cell = 0;
-  std::int32_t last_cell = 0;
+  // 64-bit, so that the metres of any cell count (first_cell x 50) cannot overflow.
+  std::int64_t first_cell = 0;
+  std::int64_t last_cell = 0;
   std::int64_t value = 0;  // already in the member's unit (km/h, per mille, ...)
 };
 

@@ -32,7 +32,7 @@ std::optional<ScenarioTable> read_table_beside(const std::optional<fs::path>& be
     return std::nullopt;
   }
   try {
-    return decode_table(read_whole_file(*beside));
+    return decode_table(read_whole_file(*beside, binary_read_limit()));
   } catch (const std::exception& error) {
     notes.push_back(beside->string() + " beside it could not be read (" + error.what() +
                     "): nothing was checked against it");
@@ -70,7 +70,7 @@ LoadedFile load_binary_file(const fs::path& path) {
   LoadedFile file;
   file.path = path;
   file.kind_by_name = kind_from_name(path);
-  const std::string bytes = read_whole_file(path);
+  const std::string bytes = read_whole_file(path, binary_read_limit());
   // The kind the name stands for is tried first, so that a damaged file is reported as what its
   // name says; then every other kind, so that a renamed file is read as what it holds.
   std::vector<BinaryKind> order;
@@ -137,13 +137,14 @@ std::string read_as_text(const LoadedFile& file) {
 
 LoadedScenario load_scenario(const ScenarioPaths& paths) {
   LoadedScenario s{paths, {}, {}, std::nullopt};
-  s.table =
-      decode_named(paths.table, BinaryKind::table, read_whole_file(paths.table), decode_table);
-  s.grid = decode_named(paths.grid, BinaryKind::grid, read_whole_file(paths.grid), decode_grid);
+  s.table = decode_named(paths.table, BinaryKind::table,
+                         read_whole_file(paths.table, binary_read_limit()), decode_table);
+  s.grid = decode_named(paths.grid, BinaryKind::grid,
+                        read_whole_file(paths.grid, binary_read_limit()), decode_grid);
   check_beside(paths.grid, [&] { check_grid_against_table(s.grid, s.table); });
   if (!paths.profile.empty()) {
-    s.profile = decode_named(paths.profile, BinaryKind::profile, read_whole_file(paths.profile),
-                             decode_profile);
+    s.profile = decode_named(paths.profile, BinaryKind::profile,
+                             read_whole_file(paths.profile, binary_read_limit()), decode_profile);
     check_beside(paths.profile, [&] { check_profile_against_table(*s.profile, s.table); });
   }
   return s;

@@ -1,8 +1,5 @@
 #include "readback/scenario_files.h"
 
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "model/file_names.h"
@@ -22,20 +19,12 @@ bool is_file(const fs::path& p) {
 
 }  // namespace
 
-std::string read_whole_file(const fs::path& path) {
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) {
-    throw ToolError(path.string() + ": is a folder, not a file");
+std::string read_whole_file(const fs::path& path, const ReadLimit& limit) {
+  try {
+    return read_checked_file(path, limit);
+  } catch (const FileError& error) {
+    throw ToolError(error.what());
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    throw ToolError(path.string() + ": cannot open: " + std::strerror(errno));
-  }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    throw ToolError(path.string() + ": cannot read");
-  }
-  return bytes;
 }
 
 ScenarioPaths find_built_scenario(const fs::path& folder, const std::optional<std::string>& name,

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/checked_read.h"
+
 namespace scenario::tool {
 
 /// A failure the tool reports to the author and ends with exit status 1.
@@ -13,8 +15,10 @@ class ToolError : public std::runtime_error {
   explicit ToolError(const std::string& what) : std::runtime_error(what) {}
 };
 
-/// The whole content of a file. Throws ToolError naming the file and the reason.
-std::string read_whole_file(const std::filesystem::path& path);
+/// The whole content of a regular file of at most `limit` bytes; anything else (a FIFO, a
+/// device, a folder, a longer file) is refused before it is read. Throws ToolError naming the
+/// file and the reason.
+std::string read_whole_file(const std::filesystem::path& path, const ReadLimit& limit);
 
 /// The three files of one built scenario in a folder (the profile file may be missing: a build
 /// without profile has none).

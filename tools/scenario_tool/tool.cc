@@ -4,6 +4,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "readback/display_text.h"
 #include "readback/scenario_files.h"
 #include "scenario_tool/args.h"
 #include "scenario_tool/commands.h"
@@ -84,18 +85,18 @@ bool wants_json(const std::vector<std::string>& args) {
 }
 
 void json_failure(std::ostream& out, const char* kind, const std::string& message, int status) {
-  const nlohmann::json report = {{"error", message},
+  const nlohmann::json report = {{"error", utf8_text(message)},
                                  {"error_kind", kind},
                                  {"exit_status", status},
                                  {"written", nlohmann::json::array()},
                                  {"diagnostics", nlohmann::json::array()}};
-  out << report.dump(2) << '\n';
+  out << report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
 }
 
 int usage_error(std::ostream& out, std::ostream& err, bool json, const std::string& command,
                 const std::string& message) {
   const std::string who = command.empty() ? "scenario_tool" : "scenario_tool " + command;
-  err << who << ": " << message << "\n(see '" << who << " --help')\n";
+  err << who << ": " << shown(message) << "\n(see '" << who << " --help')\n";
   if (json) {
     json_failure(out, "usage", message, 2);
   }
@@ -118,7 +119,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   const bool known = line.find(first) != nullptr || first == "help";
   const bool json = wants_json(args);
   if (!known && first.rfind('-', 0) != 0) {
-    err << "scenario_tool: unknown command '" << first << "'\n" << line.app.help();
+    err << "scenario_tool: unknown command '" << shown(first) << "'\n" << line.app.help();
     if (json) {
       json_failure(out, "usage", "unknown command '" + first + "'", 2);
     }
@@ -159,7 +160,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     } catch (const UsageError& error) {
       return usage_error(out, err, json, command, error.what());
     } catch (const std::exception& error) {
-      err << "scenario_tool " << command << ": " << error.what() << '\n';
+      err << "scenario_tool " << command << ": " << shown(error.what()) << '\n';
       if (json) {
         json_failure(out, "failure", error.what(), 1);
       }

@@ -14,6 +14,7 @@
 #include "output/binary_files.h"
 #include "platform/console.h"
 #include "platform/posix_file_system.h"
+#include "platform/same_file.h"
 #include "platform/windows_1252.h"
 #include "readback/scenario_files.h"
 #include "scenario_tool/args.h"
@@ -23,6 +24,7 @@
 #include "scenario_tool/compile/diagnostic_format.h"
 #include "scenario_tool/compile/scratch_folder.h"
 #include "scenario_tool/compile/source_encoding.h"
+#include "scenario_tool/compile/sources_in_memory.h"
 
 namespace scenario::tool {
 namespace fs = std::filesystem;
@@ -120,6 +122,35 @@ std::pair<std::string, std::string> identity(const CompileOptions& options) {
   return {name, code};
 }
 
+/// One file the build writes or reads, and what it is to the author.
+struct NamedFile {
+  fs::path path;
+  std::string role;
+};
+
+/// Refuses a build whose binary files would overwrite each other or one of the sources (the
+/// train code "linea" makes the grid file's name the profile file's), before anything is written.
+/// The profile file's name counts even with --no-profile: an earlier profile must stay.
+void refuse_overlaps(const std::vector<NamedFile>& outputs, const std::vector<NamedFile>& sources) {
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    for (std::size_t j = i + 1; j < outputs.size(); ++j) {
+      if (same_file(outputs[i].path, outputs[j].path)) {
+        throw ToolError(outputs[j].path.string() + ": the " + outputs[j].role + " and the " +
+                        outputs[i].role +
+                        " would be the same file; nothing was written (choose another scenario "
+                        "name or train code)");
+      }
+    }
+    for (const NamedFile& source : sources) {
+      if (same_file(outputs[i].path, source.path)) {
+        throw ToolError(outputs[i].path.string() + ": the " + outputs[i].role +
+                        " would be written over the " + source.role + " " + source.path.string() +
+                        "; nothing was written (choose another --out)");
+      }
+    }
+  }
+}
+
 SourceEncoding encoding_named(const std::string& name) {
   if (name == "utf-8") {
     return SourceEncoding::utf8;
@@ -132,7 +163,7 @@ PreparedSource prepare(const std::string& file, SourceEncoding encoding, SourceK
                        ShownSource& shown) {
   std::string bytes;
   try {
-    bytes = read_whole_file(file);
+    bytes = read_whole_file(file, source_read_limit());
   } catch (const ToolError& error) {
     const char* which =
         kind == SourceKind::line_source ? "the line source (--line)" : "the train source (--train)";
@@ -196,6 +227,11 @@ int compile(const CompileOptions& options, std::ostream& out, std::ostream& err)
   const PreparedSource train =
       prepare(options.train, encoding, SourceKind::train_source, report.shown.train);
   std::tie(report.name, report.code) = identity(options);
+  const fs::path out_dir = options.out;
+  refuse_overlaps({{out_dir / profile_file_name(report.name), "profile file"},
+                   {out_dir / table_file_name(report.name, report.code), "scenario-table file"},
+                   {out_dir / grid_file_name(report.name, report.code), "grid file"}},
+                  {{options.line, "line source"}, {options.train, "train source"}});
   report.sources = AuthorSources{options.line, options.train, line.text, train.text};
   for (const PreparedSource* source : {&line, &train}) {
     report.diagnostics.insert(report.diagnostics.end(), source->diagnostics.begin(),
@@ -204,20 +240,23 @@ int compile(const CompileOptions& options, std::ostream& out, std::ostream& err)
   report.colour = colour_wanted(options.colour, err);
 
   if (count_of(report.diagnostics, Severity::error) == 0) {
-    // The compile step deletes the sources it reads and writes beside a scratch copy: it works
-    // in a private folder, and only what may be published reaches the author's folder.
+    // The compile step deletes the sources it reads: it reads the checked contents from memory,
+    // so the author's files are never copied, changed or deleted. It writes into a private
+    // folder, and only what may be published reaches the author's folder.
+    SourcesInMemory sources;
+    const fs::path source_folder = "author's sources";
+    sources.add(source_folder / line_source_name(report.name), line.text);
+    sources.add(source_folder / train_source_name(report.name, report.code), train.text);
     ScratchFolder scratch;
     const fs::path built = scratch.path() / "built";
     fs::create_directory(built);
     FileSystem& files = real_file_system();
-    files.replace_file(scratch.path() / line_source_name(report.name), line.text);
-    files.replace_file(scratch.path() / train_source_name(report.name, report.code), train.text);
 
     report.state.scenario_name = report.name;
     report.state.train_code = report.code;
     try {
       report.result =
-          memorizza_percorso(report.state, Workspace{files, scratch.path()},
+          memorizza_percorso(report.state, Workspace{sources, source_folder},
                              Workspace{files, built}, options.no_profile ? 0 : 1,
                              options.keep_going ? OnBuildError::write_anyway : OnBuildError::stop);
     } catch (const FileError& error) {
@@ -239,7 +278,8 @@ int compile(const CompileOptions& options, std::ostream& out, std::ostream& err)
     publish(built, options.out, report.result.written, !options.no_profile);
   }
   if (options.json) {
-    out << compile_json(report).dump(2) << '\n';
+    out << compile_json(report).dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
+        << '\n';
   } else {
     print_compile_report(report, out, err);
   }

@@ -3,6 +3,7 @@
 #include "model/error_codes.h"
 #include "model/stamping.h"
 #include "model/track_cell.h"
+#include "readback/display_text.h"
 
 namespace scenario::tool {
 namespace {
@@ -104,10 +105,15 @@ void add_build_diagnostics(CompileReport& report) {
 
 nlohmann::json compile_json(const CompileReport& report) {
   const CompileResult& result = report.result;
-  nlohmann::json json = {{"written", result.written},
-                         {"out", report.out_dir},
-                         {"scenario", report.name},
-                         {"train_code", report.code},
+  // Names carry the bytes the author gave: read as UTF-8, or as Windows-1252 when they are not.
+  nlohmann::json written = nlohmann::json::array();
+  for (const std::string& file : result.written) {
+    written.push_back(utf8_text(file));
+  }
+  nlohmann::json json = {{"written", written},
+                         {"out", utf8_text(report.out_dir)},
+                         {"scenario", utf8_text(report.name)},
+                         {"train_code", utf8_text(report.code)},
                          {"compiled", report.compiled},
                          {"succeeded", report.succeeded()},
                          {"werror_failed", report.werror_failed},
@@ -126,9 +132,9 @@ nlohmann::json compile_json(const CompileReport& report) {
     const ErrorPlace place = error_place(report.state, report.sources);
     json["meaning"] = error_meaning(code);
     json["has_position"] = error_has_position(code);
-    json["source"] = place.file.empty() ? nlohmann::json() : nlohmann::json(place.file);
+    json["source"] = place.file.empty() ? nlohmann::json() : nlohmann::json(utf8_text(place.file));
     json["line"] = place.line > 0 ? nlohmann::json(place.line) : nlohmann::json();
-    json["message"] = build_error_message(report.state, report.sources);
+    json["message"] = utf8_text(build_error_message(report.state, report.sources));
   }
   if (result.stamp_error != 0) {
     json["stamp_message"] = errore_message(std::to_string(result.stamp_error));
@@ -144,9 +150,9 @@ void print_compile_report(const CompileReport& report, std::ostream& out, std::o
   if (written.empty()) {
     err << unwritten_reason(report) << '\n';
   } else if (report.succeeded()) {
-    out << joined(written) << " in " << report.out_dir << '\n';
+    out << shown(joined(written)) << " in " << shown(report.out_dir) << '\n';
   } else {
-    err << "written anyway: " << joined(written) << " in " << report.out_dir << '\n';
+    err << "written anyway: " << shown(joined(written)) << " in " << shown(report.out_dir) << '\n';
   }
   if (!report.diagnostics.empty()) {
     err << format_counts(report.diagnostics, report.colour) << stopped_note(report) << '\n';

@@ -115,7 +115,7 @@ std::string format_diagnostic(const Diagnostic& d, const ShownSources& sources, 
   const ShownSource* source = source_of(d.place, sources);
   std::string prefix;
   if (source != nullptr) {
-    prefix = source->file;
+    prefix = shown(source->file);
     if (d.place.line > 0) {
       prefix += ":" + std::to_string(d.place.line);
       if (d.column > 0) {
@@ -134,7 +134,9 @@ std::string format_diagnostic(const Diagnostic& d, const ShownSources& sources, 
               ? std::string(severity_colour(d.severity)) + severity_name(d.severity) + ":" + k_reset
               : std::string(severity_name(d.severity)) + ":";
   text += " ";
-  text += colour ? std::string(k_bold) + d.message + k_reset : d.message;
+  // Messages and source lines quote the author's text: shown escaped, so a terminal obeys
+  // nothing in them.
+  text += colour ? std::string(k_bold) + shown(d.message) + k_reset : shown(d.message);
   if (!d.code.empty()) {
     text += " [" + d.code + "]";
   }
@@ -143,7 +145,7 @@ std::string format_diagnostic(const Diagnostic& d, const ShownSources& sources, 
   if (source != nullptr && d.place.line > 0 && index < source->lines.size()) {
     const std::string& line = source->lines[index];
     const std::int32_t column = d.column > 0 ? d.column : first_field_column(line);
-    text += line + '\n';
+    text += shown(line) + '\n';
     text += caret_indent(line, column);
     text += colour ? std::string(k_green) + "^" + k_reset : "^";
     text += '\n';

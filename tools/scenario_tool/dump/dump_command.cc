@@ -1,6 +1,7 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include "readback/display_text.h"
 #include "readback/load.h"
 #include "readback/scenario_files.h"
 #include "scenario_tool/args.h"
@@ -38,14 +39,14 @@ int dump(const DumpOptions& args, std::ostream& out, std::ostream& err) {
     try {
       files.push_back(load_binary_file(name));
     } catch (const ToolError& error) {
-      err << "scenario_tool dump: " << error.what() << '\n';
-      errors.push_back({{"file", name}, {"message", error.what()}});
+      err << "scenario_tool dump: " << shown(error.what()) << '\n';
+      errors.push_back({{"file", utf8_text(name)}, {"message", utf8_text(error.what())}});
     }
   }
   if (args.csv) {
     if (!files.empty()) {
       if (files.front().kind_by_name != files.front().kind) {
-        err << "scenario_tool dump: " << files.front().path.string() << ": read as "
+        err << "scenario_tool dump: " << shown(files.front().path.string()) << ": read as "
             << read_as_text(files.front()) << '\n';
       }
       dump_csv(out, files.front());
@@ -55,7 +56,9 @@ int dump(const DumpOptions& args, std::ostream& out, std::ostream& err) {
     for (const LoadedFile& file : files) {
       document["files"].push_back(dump_json(file));
     }
-    out << document.dump(1) << '\n';
+    // Names and texts are UTF-8 already; the replacing handler keeps the output valid JSON
+    // whatever a decoder let through.
+    out << document.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
   } else {
     for (std::size_t i = 0; i < files.size(); ++i) {
       if (i > 0) {

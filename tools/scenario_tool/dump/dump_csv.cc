@@ -4,12 +4,13 @@
 #include <limits>
 
 #include "model/track_cell.h"
-#include "platform/windows_1252.h"
 #include "readback/describe.h"
+#include "readback/display_text.h"
 
 namespace scenario::tool {
 namespace {
 
+/// A CSV cell: quotes doubled; the text is already escaped (no control character is left).
 std::string quoted(const std::string& text) {
   std::string out = "\"";
   for (char c : text) {
@@ -64,10 +65,10 @@ void table_csv(std::ostream& out, const ScenarioTable& table) {
     const ScenarioEntry& e = table[i];
     out << i << ',' << slot_role_name(slot_role(table, i)) << ',' << int{e.flag_a} << ',' << e.num_1
         << ',' << e.num_2 << ',' << e.num_3 << ',' << int{e.flag_b} << ','
-        << quoted(windows_1252_to_utf8(e.text)) << ',' << e.word_1 << ',' << e.word_2 << ','
-        << e.word_3 << ',' << e.word_4 << ',' << e.word_5 << ',' << int{e.byte_1} << ','
-        << int{e.byte_2} << ',' << int{e.byte_3} << ',' << int{e.byte_4} << ',' << e.num_4 << ','
-        << quoted(decoded[i]) << '\n';
+        << quoted(shown_1252(e.text)) << ',' << e.word_1 << ',' << e.word_2 << ',' << e.word_3
+        << ',' << e.word_4 << ',' << e.word_5 << ',' << int{e.byte_1} << ',' << int{e.byte_2} << ','
+        << int{e.byte_3} << ',' << int{e.byte_4} << ',' << e.num_4 << ',' << quoted(decoded[i])
+        << '\n';
   }
 }
 

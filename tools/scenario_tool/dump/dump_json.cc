@@ -1,6 +1,7 @@
 #include "scenario_tool/dump/dump_json.h"
 
 #include "readback/describe.h"
+#include "readback/display_text.h"
 #include "readback/json_model.h"
 
 namespace scenario::tool {
@@ -96,12 +97,15 @@ json dump_json(const LoadedFile& file) {
       j = profile_json(file);
       break;
   }
-  j["file"] = file.path.filename().string();
+  j["file"] = utf8_text(file.path.filename().string());
   j["kind"] = file.kind == BinaryKind::grid    ? "grid"
               : file.kind == BinaryKind::table ? "table"
                                                : "profile";
   j["read_as"] = read_as_text(file);
-  j["notes"] = file.notes;
+  j["notes"] = json::array();
+  for (const std::string& note : file.notes) {
+    j["notes"].push_back(utf8_text(note));
+  }
   return j;
 }
 

@@ -5,6 +5,7 @@
 
 #include "model/stamping.h"
 #include "readback/describe.h"
+#include "readback/display_text.h"
 
 namespace scenario::tool {
 namespace {
@@ -25,7 +26,7 @@ void dump_grid(std::ostream& out, const LoadedFile& file) {
   const TrackGrid& grid = *file.grid;
   const ScenarioTable* table = file.table_beside ? &*file.table_beside : nullptr;
   const auto upper = static_cast<std::int64_t>(grid.cells().size()) - 1;
-  out << "grid file " << file.path.filename().string() << ": " << grid.cells().size()
+  out << "grid file " << shown(file.path.filename().string()) << ": " << grid.cells().size()
       << " cells (0 to " << upper << "), 50 m each, up to " << upper * 50 << " m\n";
   const TrackCell& stamp = grid.cells()[1];
   out << "cell 1: format marker " << stamp.value_a << ", integrity code " << stamp.value_b
@@ -35,7 +36,7 @@ void dump_grid(std::ostream& out, const LoadedFile& file) {
         << " m  " << item.name;
     print_fields(out, item.fields);
     if (!item.text.empty()) {
-      out << "  \"" << item.text << '"';
+      out << "  \"" << shown(item.text) << '"';
     }
     out << '\n';
   }
@@ -55,15 +56,16 @@ void dump_grid(std::ostream& out, const LoadedFile& file) {
 
 void dump_table(std::ostream& out, const LoadedFile& file) {
   const ScenarioTable& table = *file.table;
-  out << "scenario-table file " << file.path.filename().string() << ": 87 slots; used slots:\n";
+  out << "scenario-table file " << shown(file.path.filename().string())
+      << ": 87 slots; used slots:\n";
   for (const SlotView& v : table_view(table)) {
     out << "  slot " << std::setw(2) << v.slot << "  " << slot_role_name(v.role);
     const ScenarioEntry& e = table[static_cast<std::size_t>(v.slot)];
     switch (v.role) {
       case SlotRole::station:
-        out << " \"" << v.text << "\"  type " << static_cast<int>(e.flag_a) << "  at " << e.num_3
-            << " m  extent " << e.num_1 << " to " << e.num_2 << " m  time " << clock_text(e.num_4)
-            << "  (flag_b=" << static_cast<int>(e.flag_b)
+        out << " \"" << shown(v.text) << "\"  type " << static_cast<int>(e.flag_a) << "  at "
+            << e.num_3 << " m  extent " << e.num_1 << " to " << e.num_2 << " m  time "
+            << clock_text(e.num_4) << "  (flag_b=" << static_cast<int>(e.flag_b)
             << " byte_4=" << static_cast<int>(e.byte_4) << " byte_3=" << static_cast<int>(e.byte_3)
             << " word_1=" << e.word_1 << " word_2=" << e.word_2
             << " byte_1=" << static_cast<int>(e.byte_1) << " word_3=" << e.word_3
@@ -71,23 +73,23 @@ void dump_table(std::ostream& out, const LoadedFile& file) {
             << " byte_2=" << static_cast<int>(e.byte_2) << ")";
         break;
       case SlotRole::location_board:
-        out << " \"" << v.text << '"';
+        out << " \"" << shown(v.text) << '"';
         break;
       case SlotRole::line_identity:
-        out << " \"" << v.text << '"';
+        out << " \"" << shown(v.text) << '"';
         print_fields(out, v.fields);
         out << (e.num_4 == codice_gara_st(table) ? "  (integrity code matches the identity)"
                                                  : "  (integrity code does NOT match)");
         break;
       case SlotRole::train_identity:
-        out << " \"" << v.text << '"';
+        out << " \"" << shown(v.text) << '"';
         print_fields(out, v.fields);
         out << "  (clock " << e.word_3 << ':' << std::setfill('0') << std::setw(2) << e.word_4
             << ':' << std::setw(2) << e.word_5 << std::setfill(' ') << ')';
         break;
       default:
         if (!v.text.empty()) {
-          out << " \"" << v.text << '"';
+          out << " \"" << shown(v.text) << '"';
         }
         print_fields(out, v.fields);
         break;
@@ -98,7 +100,7 @@ void dump_table(std::ostream& out, const LoadedFile& file) {
 
 void dump_profile(std::ostream& out, const LoadedFile& file) {
   const ProfileSummary s = summarise_profile(*file.profile);
-  out << "profile file " << file.path.filename().string() << ": metres 0 to " << s.last_metre
+  out << "profile file " << shown(file.path.filename().string()) << ": metres 0 to " << s.last_metre
       << " (line length " << s.line_length_m << " m and 7000 m of run-off)\n";
   out << "  computed metres: " << s.computed_metres << '\n';
   if (s.has_points) {
@@ -114,7 +116,7 @@ void dump_profile(std::ostream& out, const LoadedFile& file) {
 
 void dump_text(std::ostream& out, const LoadedFile& file) {
   if (file.kind_by_name != file.kind) {
-    out << file.path.filename().string() << ": read as " << read_as_text(file) << '\n';
+    out << shown(file.path.filename().string()) << ": read as " << read_as_text(file) << '\n';
   }
   switch (file.kind) {
     case BinaryKind::grid:
@@ -128,7 +130,7 @@ void dump_text(std::ostream& out, const LoadedFile& file) {
       break;
   }
   for (const std::string& note : file.notes) {
-    out << "note: " << note << '\n';
+    out << "note: " << shown(note) << '\n';
   }
 }
 

@@ -161,8 +161,10 @@ double draw_chart(Svg& svg, const PlotData& d, double top, double& width) {
     svg.out << "<polyline class=\"" << cls << "\" points=\"";
     for (const Run& r : runs) {
       const double v = static_cast<double>(r.value);
-      svg.out << svg_number(px(r.first_cell * 50.0)) << ',' << svg_number(y(v)) << ' '
-              << svg_number(px(std::min((r.last_cell + 1) * 50.0, static_cast<double>(d.length_m))))
+      svg.out << svg_number(px(static_cast<double>(r.first_cell) * 50.0)) << ',' << svg_number(y(v))
+              << ' '
+              << svg_number(px(std::min(static_cast<double>(r.last_cell + 1) * 50.0,
+                                        static_cast<double>(d.length_m))))
               << ',' << svg_number(y(v)) << ' ';
     }
     svg.out << "\"/>\n";
@@ -234,8 +236,8 @@ double draw_chart(Svg& svg, const PlotData& d, double top, double& width) {
     }
   }
   for (const Run& r : d.mountains) {
-    const double x1 = px(r.first_cell * 50.0);
-    const double x2 = std::max(x1 + 2, px((r.last_cell + 1) * 50.0));
+    const double x1 = px(static_cast<double>(r.first_cell) * 50.0);
+    const double x2 = std::max(x1 + 2, px(static_cast<double>(r.last_cell + 1) * 50.0));
     svg.rect(x1, row_y(4) - 3.5, x2 - x1, 7, "chart-mountain");
   }
 

@@ -2,12 +2,15 @@
 
 #include "model/track_cell.h"
 #include "platform/posix_file_system.h"
+#include "platform/same_file.h"
+#include "readback/display_text.h"
 #include "readback/load.h"
 #include "scenario_tool/args.h"
 #include "scenario_tool/commands.h"
 #include "scenario_tool/plot/plot_svg.h"
 
 namespace scenario::tool {
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -21,13 +24,20 @@ struct PlotOptions {
 
 int plot(const PlotOptions& args, std::ostream& out) {
   const ScenarioPaths paths = find_built_scenario(args.dir, args.scenario, args.train_code);
+  for (const fs::path& read : {paths.table, paths.grid, paths.profile}) {
+    if (!read.empty() && same_file(args.out, read)) {
+      throw ToolError(args.out + ": is " + read.string() +
+                      ", a binary file the picture is drawn from; nothing was written (choose "
+                      "another --out)");
+    }
+  }
   const LoadedScenario scenario = load_scenario(paths);
   try {
     real_file_system().replace_file(args.out, plot_svg(scenario));
   } catch (const FileError& error) {
     throw ToolError("cannot write " + error.path().string() + ": " + error.reason());
   }
-  out << "drew " << paths.table.stem().string() << " into " << args.out << '\n';
+  out << "drew " << shown(paths.table.stem().string()) << " into " << shown(args.out) << '\n';
   return 0;
 }
 

@@ -7,7 +7,7 @@
 namespace scenario::tool {
 namespace {
 
-std::vector<Run> clipped(const std::vector<Run>& runs, std::int32_t last_cell) {
+std::vector<Run> clipped(const std::vector<Run>& runs, std::int64_t last_cell) {
   std::vector<Run> out;
   for (Run r : runs) {
     if (r.first_cell > last_cell)
@@ -73,9 +73,9 @@ PlotData gather_plot_data(const LoadedScenario& s) {
     }
   }
   // The stretch values hold up to cell U - 3; the chart ends with the line.
-  const auto upper = static_cast<std::int32_t>(s.grid.cells().size()) - 1;
-  const std::int32_t last =
-      static_cast<std::int32_t>(std::clamp<std::int64_t>(d.length_m / 50, 0, upper - 3));
+  const auto upper = static_cast<std::int64_t>(s.grid.cells().size()) - 1;
+  const std::int64_t last =
+      std::clamp<std::int64_t>(d.length_m / 50, 0, std::max<std::int64_t>(upper - 3, 0));
   for (const Stretch& st : grid_stretches(s.grid)) {
     if (st.name == "speed_limit")
       d.speed = clipped(st.runs, last);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "readback/display_text.h"
 #include "scenario_tool/plot/plot_data.h"
 #include "scenario_tool/plot/plot_parts.h"
 #include "scenario_tool/plot/svg_text.h"
@@ -12,9 +13,9 @@ namespace scenario::tool {
 std::string plot_svg(const LoadedScenario& scenario) {
   const PlotData d = gather_plot_data(scenario);
   Svg body;
-  const std::string heading = "Scenario " + scenario.paths.table.stem().string() + ": line " +
-                              svg_number(static_cast<double>(d.length_m) / 1000.0) + " km, " +
-                              std::to_string(d.stations.size()) + " stations, " +
+  const std::string heading = "Scenario " + utf8_text(scenario.paths.table.stem().string()) +
+                              ": line " + svg_number(static_cast<double>(d.length_m) / 1000.0) +
+                              " km, " + std::to_string(d.stations.size()) + " stations, " +
                               std::to_string(d.signals.size()) + " signals";
   body.text(k_plot_left, 24, heading, 15, Anchor::start, "title", true);
   double y = draw_plan(body, scenario, d, 34);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace scenario::tool {
+
+/// True when `bytes` are well-formed UTF-8 (no overlong form, no surrogate, nothing above
+/// U+10FFFF).
+bool is_utf8(std::string_view bytes);
+
+/// Bytes that name something (a file name, a value from the command line) as UTF-8: kept when
+/// they are UTF-8, otherwise read as Windows-1252, the code page of the sources and the table.
+std::string utf8_text(std::string_view bytes);
+
+/// Text for a terminal or a CSV cell: `utf8_text`, with every control character but the tab (C0,
+/// DEL and C1) written as "\x1b" and the like, so that nothing in it is obeyed and a carriage
+/// return or line feed cannot start a line.
+std::string shown(std::string_view bytes);
+
+/// A text of the scenario table (Windows-1252) for a terminal or a CSV cell.
+std::string shown_1252(std::string_view text);
+
+}  // namespace scenario::tool
