@@ -36,6 +36,8 @@ TEST(HostileInputsTest, DumpRefusesStreamsAndOversizedFilesBeforeDecoding) {
   sparse_file(folder / "Longest_HX 1.dat", 20141 * 15);
   sparse_file(folder / "Over_linea.dat", 2 * 1'007'001 * 10 + 2);
   sparse_file(folder / "Over_HX 1.sim", 87 * (34 + 65535) + 1);
+  // Empty elements of two bytes: small enough a file, but more metres than the longest line.
+  sparse_file(folder / "Many_linea.dat", 2 * (2 * 1'007'001 + 2));
   const struct {
     const char* file;
     const char* message;
@@ -54,6 +56,9 @@ TEST(HostileInputsTest, DumpRefusesStreamsAndOversizedFilesBeforeDecoding) {
       {"Over_HX 1.sim",
        "not a valid scenario-table file: scenario-table file: 5704504 bytes, but no "
        "scenario-table file of a line of at most 1,000,000 m has more than 5704503"},
+      {"Many_linea.dat",
+       "not a valid profile file: profile file: more than 2014002 elements, but a line of at "
+       "most 1,000,000 m has 2 x 1,007,001"},
       // Within the size, the content is looked at (and found wanting).
       {"Longest_HX 1.dat", "not a valid grid file: grid file: cell 1 must hold the format"},
   };

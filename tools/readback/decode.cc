@@ -229,6 +229,11 @@ DecodedPlan decode_profile(std::string_view bytes) {
                           "; a profile element is tagged 0 (empty), 2 (integer) or 5 (real)");
       }
       ++count;
+      if (count > k_largest_profile_elements) {
+        throw DecodeError(std::string(k_profile) + ": more than " +
+                          std::to_string(k_largest_profile_elements) +
+                          " elements, but a line of at most 1,000,000 m has 2 x 1,007,001");
+      }
     }
   }
   if (count < 2 || count % 2 != 0) {
