@@ -1,6 +1,7 @@
 #include "scenario_tool/compile/diagnostic_format.h"
 
 #include "platform/windows_1252.h"
+#include "readback/display_text.h"
 
 namespace scenario::tool {
 namespace {
