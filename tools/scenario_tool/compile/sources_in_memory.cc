@@ -20,9 +20,9 @@ std::string SourcesInMemory::read_file(const std::filesystem::path& path) {
   return it->second;
 }
 
-void SourcesInMemory::replace_file_with(const std::filesystem::path& path,
-                                        const std::function<void(ByteOutput&)>&) {
-  throw FileError(path, "the sources are only read; nothing is written beside them");
+void SourcesInMemory::replace_files_with(const std::vector<FileToReplace>& files) {
+  throw FileError(files.empty() ? std::filesystem::path() : files.front().path,
+                  "the sources are only read; nothing is written beside them");
 }
 
 void SourcesInMemory::remove_file(const std::filesystem::path& path) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -17,8 +18,7 @@ class SourcesInMemory final : public FileSystem {
 
   bool is_regular_file(const std::filesystem::path& path) override;
   std::string read_file(const std::filesystem::path& path) override;
-  void replace_file_with(const std::filesystem::path& path,
-                         const std::function<void(ByteOutput&)>& produce) override;
+  void replace_files_with(const std::vector<FileToReplace>& files) override;
   void remove_file(const std::filesystem::path& path) override;
 
  private:

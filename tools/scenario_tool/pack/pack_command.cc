@@ -19,10 +19,14 @@ struct PackOptions {
   std::string out;
 };
 
+/// The largest document read: `dump --json` of the three files of the longest line, whose plan
+/// alone is some 2,000,000 elements, with room to spare for indentation.
+const ReadLimit k_document_limit{std::uint64_t{1} << 30, "a dump --json document"};
+
 int pack(const PackOptions& args, std::ostream& out, std::ostream& err) {
   nlohmann::json document;
   try {
-    document = nlohmann::json::parse(read_whole_file(args.document));
+    document = nlohmann::json::parse(read_whole_file(args.document, k_document_limit));
   } catch (const nlohmann::json::parse_error& error) {
     throw ToolError(args.document + ": not JSON: " + error.what());
   }
