@@ -69,6 +69,12 @@ double draw_plan(Svg& svg, const LoadedScenario& s, const PlotData& d, double to
   // kilometre across the room's height.
   const double span_x = max_x - min_x;
   const double span_y = max_y - min_y;
+  if (!std::isfinite(span_x) || !std::isfinite(span_y)) {
+    // Coordinates further apart than a double holds: no scale can draw them.
+    svg.text(k_plot_left, frame_top + 20, "The plan's coordinates are too far apart to draw.", 11,
+             Anchor::start, "");
+    return frame_top + 40;
+  }
   const double room_w = k_plot_right - k_plot_left - 2 * k_margin;
   const double room_h = k_plan_max_height - 2 * k_margin;
   double scale =
