@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <regex>
@@ -184,12 +185,18 @@ TEST(PlotTest, EndsAndStaysSmallForAnyCoordinates) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TempFolder folder;
-    BuildState s = hand_built_scenario();
-    for (std::int64_t m = 2; m <= 16998; ++m) {
-      s.line_profile.set_real(0, m, c.x(static_cast<double>(m)));
-      s.line_profile.set_real(1, m, c.y);
+    write_hand_built(folder.path());
+    // The profile file written element by element: every metre a real (tag 5), little-endian.
+    std::string profile;
+    for (int row = 0; row < 2; ++row) {
+      for (std::int64_t m = 0; m <= 17000; ++m) {
+        const double v = row == 0 ? c.x(static_cast<double>(m)) : c.y;
+        char bytes[8];
+        std::memcpy(bytes, &v, sizeof bytes);
+        profile += std::string("\x05\x00", 2) + std::string(bytes, sizeof bytes);
+      }
     }
-    write_binary_files(s, Workspace{real_file_system(), folder.path()});
+    write_bytes(folder / k_hand_profile, profile);
     const auto svg = folder / "plot.svg";
     const auto start = std::chrono::steady_clock::now();
     const ToolRun run = run_tool({"plot", "--dir", folder.path().string(), "--out", svg.string()});
