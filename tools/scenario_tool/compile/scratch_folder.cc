@@ -18,6 +18,7 @@ ScratchFolder::ScratchFolder() {
                     std::to_string(random() % 1000000));
     std::error_code ec;
     if (fs::create_directory(path_, ec)) {
+      on_signal_ = std::make_unique<RemovedOnSignal>(path_);
       fs::permissions(path_, fs::perms::owner_all, fs::perm_options::replace, ec);
       return;
     }

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
+
+#include "platform/removed_on_signal.h"
 
 namespace scenario::tool {
 
-/// A private folder for the compile step's copies of the sources and the files it builds,
-/// removed with its content.
+/// A private folder for the files the compile step builds, removed with its content at the end,
+/// and also when the tool is interrupted (Ctrl-C) or told to end (SIGTERM).
 class ScratchFolder {
  public:
   ScratchFolder();
@@ -17,6 +20,7 @@ class ScratchFolder {
 
  private:
   std::filesystem::path path_;
+  std::unique_ptr<RemovedOnSignal> on_signal_;
 };
 
 }  // namespace scenario::tool
