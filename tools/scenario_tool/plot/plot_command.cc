@@ -6,6 +6,7 @@
 #include "readback/display_text.h"
 #include "readback/load.h"
 #include "scenario_tool/args.h"
+#include "scenario_tool/built_scenario_options.h"
 #include "scenario_tool/commands.h"
 #include "scenario_tool/plot/plot_svg.h"
 
@@ -14,23 +15,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-/// What the plot command's line gives.
-struct PlotOptions {
-  std::string dir = ".";
-  std::optional<std::string> scenario;
-  std::optional<std::string> train_code;
-  std::string out;
-};
-
-int plot(const PlotOptions& args, std::ostream& out) {
+int plot(const BuiltScenarioOptions& args, std::ostream& out) {
   const ScenarioPaths paths = find_built_scenario(args.dir, args.scenario, args.train_code);
-  for (const fs::path& read : {paths.table, paths.grid, paths.profile}) {
-    if (!read.empty() && same_file(args.out, read)) {
-      throw ToolError(args.out + ": is " + read.string() +
-                      ", a binary file the picture is drawn from; nothing was written (choose "
-                      "another --out)");
-    }
-  }
+  refuse_output_over_inputs(args.out, paths, "the picture is drawn from");
   const LoadedScenario scenario = load_scenario(paths);
   try {
     real_file_system().replace_file(args.out, plot_svg(scenario));
@@ -44,7 +31,7 @@ int plot(const PlotOptions& args, std::ostream& out) {
 }  // namespace
 
 CommandAction define_plot(CLI::App& app) {
-  auto options = std::make_shared<PlotOptions>();
+  auto options = std::make_shared<BuiltScenarioOptions>();
   app.footer(
       "Draws a built scenario (its binary files in DIR, the current folder by default) as one\n"
       "SVG picture: the plan of the line with stations, signals, location boards, mountain spans\n"
@@ -52,11 +39,7 @@ CommandAction define_plot(CLI::App& app) {
       "markers, the slowdown and its warning board, mountain spans and the gradient, in\n"
       "kilometres from the start and in the line's kilometres, with a legend.\n"
       "NAME and CODE may be left out when DIR holds one built scenario.");
-  app.add_option("--dir", options->dir, "the folder of the built scenario")->type_name("DIR");
-  app.add_option("--scenario", options->scenario, "the scenario's name")->type_name("NAME");
-  app.add_option("--train-code", options->train_code, "the scenario's train code")
-      ->type_name("CODE");
-  app.add_option("--out", options->out, "the picture to write")->type_name("FILE.svg")->required();
+  add_built_scenario_options(app, *options, "the picture to write", "FILE.svg");
   return [options](std::ostream& out, std::ostream&) { return plot(*options, out); };
 }
 

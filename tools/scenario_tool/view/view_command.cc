@@ -4,6 +4,7 @@
 #include "platform/posix_file_system.h"
 #include "readback/load.h"
 #include "scenario_tool/args.h"
+#include "scenario_tool/built_scenario_options.h"
 #include "scenario_tool/commands.h"
 #include "scenario_tool/dump/dump_json.h"
 #include "scenario_tool/view/view_page.h"
@@ -12,15 +13,7 @@ namespace scenario::tool {
 
 namespace {
 
-/// What the view command's line gives.
-struct ViewOptions {
-  std::string dir = ".";
-  std::optional<std::string> scenario;
-  std::optional<std::string> train_code;
-  std::string out;
-};
-
-int view(const ViewOptions& args, std::ostream& out) {
+int view(const BuiltScenarioOptions& args, std::ostream& out) {
   const ScenarioPaths paths = find_built_scenario(args.dir, args.scenario, args.train_code);
   // The scenario as a whole is checked first (each file against the table), then every file is
   // decoded for the page exactly as `dump --json` decodes it, into the document it prints.
@@ -44,7 +37,7 @@ int view(const ViewOptions& args, std::ostream& out) {
 }  // namespace
 
 CommandAction define_view(CLI::App& app) {
-  auto options = std::make_shared<ViewOptions>();
+  auto options = std::make_shared<BuiltScenarioOptions>();
   app.footer(
       "Writes a built scenario (its binary files in DIR, the current folder by default) as one\n"
       "self-contained HTML page to open in a browser: the plan of the line and a chart along it\n"
@@ -52,11 +45,7 @@ CommandAction define_view(CLI::App& app) {
       "the cell under the pointer, and a search for stations, board texts and kilometres. The\n"
       "page holds the same decoded model that 'dump --json' prints and needs no network.\n"
       "NAME and CODE may be left out when DIR holds one built scenario.");
-  app.add_option("--dir", options->dir, "the folder of the built scenario")->type_name("DIR");
-  app.add_option("--scenario", options->scenario, "the scenario's name")->type_name("NAME");
-  app.add_option("--train-code", options->train_code, "the scenario's train code")
-      ->type_name("CODE");
-  app.add_option("--out", options->out, "the page to write")->type_name("FILE.html")->required();
+  add_built_scenario_options(app, *options, "the page to write", "FILE.html");
   return [options](std::ostream& out, std::ostream&) { return view(*options, out); };
 }
 
