@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/test_support.h"
@@ -81,21 +82,26 @@ TEST(OverlappingOutputsTest, CompileIntoTheSourcesFolderLeavesTheSources) {
                                       "Small_linea.dat", "Small_linea.txt"}));
 }
 
-// plot never draws over a file it reads.
-TEST(OverlappingOutputsTest, PlotRefusesToDrawOverItsOwnInput) {
+// plot and view never write over a file they read.
+TEST(OverlappingOutputsTest, PlotAndViewRefuseToWriteOverTheirOwnInput) {
   TempFolder folder;
   write_hand_built(folder.path());
   const std::string grid = read_bytes(folder / k_hand_grid);
-  for (const std::string& target :
-       {(folder / k_hand_grid).string(), (folder / "." / k_hand_profile).string()}) {
-    SCOPED_TRACE(target);
-    const ToolRun run = run_tool({"plot", "--dir", folder.path().string(), "--out", target});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("a binary file the picture is drawn from; nothing was written"),
-              std::string::npos)
-        << run.err;
+  const std::string profile = read_bytes(folder / k_hand_profile);
+  for (const auto& [command, made] :
+       {std::pair<std::string, std::string>{"plot", "the picture is drawn from"},
+        std::pair<std::string, std::string>{"view", "the page is made from"}}) {
+    for (const std::string& target :
+         {(folder / k_hand_grid).string(), (folder / "." / k_hand_profile).string()}) {
+      SCOPED_TRACE(command + " " + target);
+      const ToolRun run = run_tool({command, "--dir", folder.path().string(), "--out", target});
+      EXPECT_EQ(run.status, 1);
+      EXPECT_NE(run.err.find("a binary file " + made + "; nothing was written"), std::string::npos)
+          << run.err;
+    }
   }
   EXPECT_EQ(read_bytes(folder / k_hand_grid), grid);
+  EXPECT_EQ(read_bytes(folder / k_hand_profile), profile);
 }
 
 }  // namespace

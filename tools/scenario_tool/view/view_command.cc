@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/posix_file_system.h"
+#include "readback/display_text.h"
 #include "readback/load.h"
 #include "scenario_tool/args.h"
 #include "scenario_tool/built_scenario_options.h"
@@ -15,6 +16,7 @@ namespace {
 
 int view(const BuiltScenarioOptions& args, std::ostream& out) {
   const ScenarioPaths paths = find_built_scenario(args.dir, args.scenario, args.train_code);
+  refuse_output_over_inputs(args.out, paths, "the page is made from");
   // The scenario as a whole is checked first (each file against the table), then every file is
   // decoded for the page exactly as `dump --json` decodes it, into the document it prints.
   load_scenario(paths);
@@ -30,7 +32,8 @@ int view(const BuiltScenarioOptions& args, std::ostream& out) {
   } catch (const FileError& error) {
     throw ToolError("cannot write " + error.path().string() + ": " + error.reason());
   }
-  out << "wrote the view of " << paths.table.stem().string() << " into " << args.out << '\n';
+  out << "wrote the view of " << shown(paths.table.stem().string()) << " into " << shown(args.out)
+      << '\n';
   return 0;
 }
 
