@@ -11,14 +11,12 @@ namespace scenario {
 
 namespace {
 
-/// One row of the profile file: metres 0 and 1 (their starting points, or empty), the computed
-/// metres as doubles, then the metres not computed, empty.
-template <typename Coordinate>
-void write_profile_row(const LineProfile& profile, std::int16_t metre_1_value,
-                       Coordinate coordinate, ByteSink& sink) {
-  const std::int64_t last = profile.last_metre();
+// Each row of the profile file holds metres 0 and 1 (their starting points, or empty), the
+// computed metres as doubles, then the metres not computed, empty. Both rows hold the same tags.
+
+void write_row_start(const LineProfile& profile, std::int16_t metre_1_value, ByteSink& sink) {
   const std::int16_t starting_values[2] = {0, metre_1_value};
-  for (std::int64_t metre = 0; metre <= std::min<std::int64_t>(last, 1); ++metre) {
+  for (std::int64_t metre = 0; metre <= std::min<std::int64_t>(profile.last_metre(), 1); ++metre) {
     if (metre < profile.starting_metres()) {
       sink.u16(static_cast<std::uint16_t>(ProfileTag::integer));
       sink.i16(starting_values[metre]);
@@ -26,27 +24,44 @@ void write_profile_row(const LineProfile& profile, std::int16_t metre_1_value,
       sink.u16(static_cast<std::uint16_t>(ProfileTag::empty));
     }
   }
-  for_each_computed_metre(profile, [&](const PlanPoint& point) {
-    sink.u16(static_cast<std::uint16_t>(ProfileTag::real));
-    sink.f64(coordinate(point));
-  });
-  for (std::int64_t metre = std::max<std::int64_t>(profile.next_metre(), 2); metre <= last;
-       ++metre) {
+}
+
+void write_row_end(const LineProfile& profile, ByteSink& sink) {
+  for (std::int64_t metre = std::max<std::int64_t>(profile.next_metre(), 2);
+       metre <= profile.last_metre(); ++metre) {
     sink.u16(static_cast<std::uint16_t>(ProfileTag::empty));
   }
 }
 
+/// The bytes of one row: a tag of 2 bytes per metre, 2 more for a starting point, 8 for a
+/// computed metre.
+std::uint64_t row_bytes(const LineProfile& profile) {
+  const std::int64_t metres = std::int64_t{profile.last_metre()} + 1;
+  const std::int64_t starting = std::min<std::int64_t>(profile.starting_metres(), metres);
+  const std::int64_t computed = std::max<std::int64_t>(profile.next_metre() - 2, 0);
+  return static_cast<std::uint64_t>(2 * metres + 2 * starting + 8 * computed);
+}
+
 }  // namespace
 
-// Row 1 needs the steps of row 0, so the plan is walked once for each row: the metres are
-// computed twice instead of held in memory (bench/README.md has the measurements behind this).
+// Row 1 needs the steps of row 0, so both rows are computed in one walk of the plan: row 0 is
+// appended and row 1 stored from its offset, known beforehand, through a buffer of its own; the
+// plan is never held whole (bench/README.md has the measurements behind this).
 void write_profile(const LineProfile& profile, ByteOutput& out) {
-  ByteSink sink(out);
-  write_profile_row(
-      profile, 0, [](const PlanPoint& p) { return p.x; }, sink);
-  write_profile_row(
-      profile, 1, [](const PlanPoint& p) { return p.y; }, sink);
-  sink.flush();
+  ByteSink row_0(out);
+  ByteSink row_1(out, row_bytes(profile));
+  write_row_start(profile, 0, row_0);
+  write_row_start(profile, 1, row_1);
+  for_each_computed_metre(profile, [&](const PlanPoint& point) {
+    row_0.u16(static_cast<std::uint16_t>(ProfileTag::real));
+    row_0.f64(point.x);
+    row_1.u16(static_cast<std::uint16_t>(ProfileTag::real));
+    row_1.f64(point.y);
+  });
+  write_row_end(profile, row_0);
+  write_row_end(profile, row_1);
+  row_0.flush();
+  row_1.flush();
 }
 
 void write_table(const ScenarioTable& table, ByteOutput& out) {

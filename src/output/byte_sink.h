@@ -12,11 +12,16 @@
 namespace scenario {
 
 /// Writes little-endian, packed values through a fixed buffer to a ByteOutput, so that a file of
-/// millions of values is never held whole in memory.
+/// millions of values is never held whole in memory. A sink appends to the output, or, made with
+/// `at`, stores its bytes from that offset on (so two sinks can fill two parts of one file).
 class ByteSink {
  public:
   explicit ByteSink(ByteOutput& out)
       : out_(out), buffer_(std::make_unique_for_overwrite<char[]>(k_buffer_bytes)) {}
+  ByteSink(ByteOutput& out, std::uint64_t at) : ByteSink(out) {
+    positioned_ = true;
+    offset_ = at;
+  }
   ByteSink(const ByteSink&) = delete;
   ByteSink& operator=(const ByteSink&) = delete;
   ~ByteSink() = default;
@@ -26,18 +31,39 @@ class ByteSink {
   void u16(std::uint16_t v) { le<2>(v); }
   void i32(std::int32_t v) { le<4>(static_cast<std::uint32_t>(v)); }
   void f64(double v) { le<8>(std::bit_cast<std::uint64_t>(v)); }
+  /// A text goes into the buffer like any value (a table's texts are short); only one larger
+  /// than the whole buffer is handed on directly.
   void bytes(std::string_view s) {
-    flush();
-    out_.write(s);
+    if (s.empty()) {
+      return;
+    }
+    if (k_buffer_bytes - used_ < s.size()) {
+      flush();
+      if (s.size() > k_buffer_bytes) {
+        hand_on(s);
+        return;
+      }
+    }
+    std::memcpy(buffer_.get() + used_, s.data(), s.size());
+    used_ += s.size();
   }
 
   /// Hands what is buffered to the output; call once at the end.
   void flush() {
-    out_.write(std::string_view(buffer_.get(), used_));
+    hand_on(std::string_view(buffer_.get(), used_));
     used_ = 0;
   }
 
  private:
+  void hand_on(std::string_view bytes) {
+    if (positioned_) {
+      out_.write_at(offset_, bytes);
+      offset_ += bytes.size();
+    } else {
+      out_.write(bytes);
+    }
+  }
+
   // The bytes are put together first and stored with one copy of a fixed size: stored one by one
   // through the char buffer, each byte would make the compiler reload the buffer's pointer and
   // fill, as a char may alias them.
@@ -60,16 +86,29 @@ class ByteSink {
   ByteOutput& out_;
   std::unique_ptr<char[]> buffer_;  // left uninitialised: only the bytes used are touched
   std::size_t used_ = 0;
+  bool positioned_ = false;
+  std::uint64_t offset_ = 0;  // where the next bytes go, when positioned
 };
 
-/// A ByteOutput that collects everything in a string.
+/// A ByteOutput that collects everything in a string, as a file would hold it.
 class StringOutput final : public ByteOutput {
  public:
-  void write(std::string_view bytes) override { text_.append(bytes); }
+  void write(std::string_view bytes) override {
+    write_at(position_, bytes);
+    position_ += bytes.size();
+  }
+  void write_at(std::uint64_t offset, std::string_view bytes) override {
+    const std::size_t at = static_cast<std::size_t>(offset);
+    if (text_.size() < at + bytes.size()) {
+      text_.resize(at + bytes.size());
+    }
+    text_.replace(at, bytes.size(), bytes);
+  }
   std::string& text() { return text_; }
 
  private:
   std::string text_;
+  std::size_t position_ = 0;
 };
 
 }  // namespace scenario

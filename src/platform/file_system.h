@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -25,7 +26,11 @@ class FileError : public std::runtime_error {
 /// Receives a file's content piece by piece, so that a large file never has to be held whole.
 class ByteOutput {
  public:
+  /// Appends at the running position: where the last `write` ended, whatever `write_at` stored.
   virtual void write(std::string_view bytes) = 0;
+  /// Stores at `offset` from the file's start, leaving the running position where it is; a part
+  /// of the file between its end and `offset` reads as zeros until something is stored there.
+  virtual void write_at(std::uint64_t offset, std::string_view bytes) = 0;
 
  protected:
   ~ByteOutput() = default;

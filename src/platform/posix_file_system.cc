@@ -84,12 +84,28 @@ class DescriptorOutput final : public ByteOutput {
       : fd_(fd), path_(path), write_must_fail_(std::move(write_must_fail)) {}
 
   void write(std::string_view bytes) override {
+    store(bytes, [this](const char* data, std::size_t size, std::size_t /*done*/) {
+      return ::write(fd_, data, size);
+    });
+  }
+
+  void write_at(std::uint64_t offset, std::string_view bytes) override {
+    store(bytes, [this, offset](const char* data, std::size_t size, std::size_t done) {
+      return ::pwrite(fd_, data, size, static_cast<off_t>(offset + done));
+    });
+  }
+
+ private:
+  // Writes all of `bytes` with `write_some(data, size, done)`, which stores from `data` after
+  // `done` bytes are already stored and returns what the system call returned.
+  template <typename WriteSome>
+  void store(std::string_view bytes, WriteSome write_some) {
     std::size_t done = 0;
     while (done < bytes.size()) {
       if (write_must_fail_()) {
         throw FileError(path_, injected(FileOp::write));
       }
-      const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+      const ssize_t n = write_some(bytes.data() + done, bytes.size() - done, done);
       if (n < 0) {
         if (errno == EINTR) {
           continue;
@@ -100,7 +116,6 @@ class DescriptorOutput final : public ByteOutput {
     }
   }
 
- private:
   int fd_;
   const std::filesystem::path& path_;
   std::function<bool()> write_must_fail_;
