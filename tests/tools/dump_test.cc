@@ -122,6 +122,27 @@ TEST_F(DumpTest, JsonIsLosslessForEveryFile) {
     }
   }
   EXPECT_TRUE(found_signal);
+  // Members come in the order a person reads them: a cell's as the file holds them, an item's
+  // values as they are decoded.
+  const auto ordered_grid = nlohmann::ordered_json::parse(run.out)["files"][0];
+  auto names = [](const nlohmann::ordered_json& object) {
+    std::vector<std::string> out;
+    for (const auto& [name, value] : object.items()) {
+      out.push_back(name);
+    }
+    return out;
+  };
+  EXPECT_EQ(names(ordered_grid["cells"][0]),
+            (std::vector<std::string>{"cell", "kind", "value_a", "value_b", "value_c", "value_d",
+                                      "open_delay", "approach", "terrain", "speed_limit",
+                                      "gradient", "adhesion"}));
+  for (const auto& item : ordered_grid["items"]) {
+    if (item["cell"] == 153) {
+      EXPECT_EQ(names(item["values"]),
+                (std::vector<std::string>{"s1", "d1", "s2", "d2", "s3", "d3", "rapp", "sx", "dx",
+                                          "open_delay"}));
+    }
+  }
   EXPECT_EQ(table.at("slots")[79].at("text_hex"), "6f646420812062797465");
   EXPECT_FALSE(table.at("slots")[80].contains("text_hex"));
   EXPECT_EQ(table.at("slots")[2].at("text"), "BETA \xC3\x88");

@@ -79,22 +79,22 @@ std::optional<std::int64_t> whole_number(const json& v) {
 
 /// A plan element as [tag, value]: the tag says its kind, so that a value written 2 or 2.0 by
 /// whatever tool passed the document on keeps the kind the file gave it.
-json element_to_json(const PlanElement& e) {
+OrderedJson element_to_json(const PlanElement& e) {
   switch (e.tag) {
     case ProfileTag::empty:
-      return json::array({0, nullptr});
+      return OrderedJson::array({0, nullptr});
     case ProfileTag::integer:
-      return json::array({2, static_cast<std::int64_t>(e.value)});
+      return OrderedJson::array({2, static_cast<std::int64_t>(e.value)});
     case ProfileTag::real: {
       const double v = e.value;
       if (std::isnan(v))
-        return json::array({5, "nan"});
+        return OrderedJson::array({5, "nan"});
       if (std::isinf(v))
-        return json::array({5, v > 0 ? "inf" : "-inf"});
-      return json::array({5, v});
+        return OrderedJson::array({5, v > 0 ? "inf" : "-inf"});
+      return OrderedJson::array({5, v});
     }
   }
-  return json::array({0, nullptr});
+  return OrderedJson::array({0, nullptr});
 }
 
 double real_from_json(const json& v, const std::string& where) {
@@ -163,8 +163,8 @@ PlanElement element_from_json(const char* row, std::size_t metre, const json& e)
 
 }  // namespace
 
-json grid_cells_to_json(const TrackGrid& grid) {
-  json cells = json::array();
+OrderedJson grid_cells_to_json(const TrackGrid& grid) {
+  OrderedJson cells = OrderedJson::array();
   std::int64_t index = 0;
   for (const TrackCell& c : grid.cells()) {
     cells.push_back({{"cell", index++},
@@ -207,17 +207,17 @@ TrackGrid grid_from_json(const json& cells) {
   return grid;
 }
 
-json table_slots_to_json(const ScenarioTable& table) {
-  json slots = json::array();
+OrderedJson table_slots_to_json(const ScenarioTable& table) {
+  OrderedJson slots = OrderedJson::array();
   std::int64_t index = 0;
   for (const ScenarioEntry& e : table) {
     const std::string utf8 = windows_1252_to_utf8(e.text);
-    json slot = {{"slot", index++},    {"flag_a", e.flag_a}, {"num_1", e.num_1},
-                 {"num_2", e.num_2},   {"num_3", e.num_3},   {"flag_b", e.flag_b},
-                 {"text", utf8},       {"word_1", e.word_1}, {"word_2", e.word_2},
-                 {"word_3", e.word_3}, {"word_4", e.word_4}, {"word_5", e.word_5},
-                 {"byte_1", e.byte_1}, {"byte_2", e.byte_2}, {"byte_3", e.byte_3},
-                 {"byte_4", e.byte_4}, {"num_4", e.num_4}};
+    OrderedJson slot = {{"slot", index++},    {"flag_a", e.flag_a}, {"num_1", e.num_1},
+                        {"num_2", e.num_2},   {"num_3", e.num_3},   {"flag_b", e.flag_b},
+                        {"text", utf8},       {"word_1", e.word_1}, {"word_2", e.word_2},
+                        {"word_3", e.word_3}, {"word_4", e.word_4}, {"word_5", e.word_5},
+                        {"byte_1", e.byte_1}, {"byte_2", e.byte_2}, {"byte_3", e.byte_3},
+                        {"byte_4", e.byte_4}, {"num_4", e.num_4}};
     if (utf8_to_windows_1252(utf8) != e.text) {
       slot["text_hex"] = to_hex(e.text);
     }
@@ -258,9 +258,9 @@ ScenarioTable table_from_json(const json& slots) {
   return table;
 }
 
-json profile_points_to_json(const DecodedPlan& plan) {
-  json x = json::array();
-  json y = json::array();
+OrderedJson profile_points_to_json(const DecodedPlan& plan) {
+  OrderedJson x = OrderedJson::array();
+  OrderedJson y = OrderedJson::array();
   for (std::int64_t m = 0; m <= plan.last_metre(); ++m) {
     x.push_back(element_to_json(plan.at(0, m)));
     y.push_back(element_to_json(plan.at(1, m)));

@@ -34,7 +34,7 @@ int dump(const DumpOptions& args, std::ostream& out, std::ostream& err) {
   // Every file is read and checked before anything is printed; the good ones are shown, the bad
   // ones named (on standard error, and in the JSON document's "errors").
   std::vector<LoadedFile> files;
-  nlohmann::json errors = nlohmann::json::array();
+  OrderedJson errors = OrderedJson::array();
   for (const std::string& name : args.files) {
     try {
       files.push_back(load_binary_file(name));
@@ -52,13 +52,13 @@ int dump(const DumpOptions& args, std::ostream& out, std::ostream& err) {
       dump_csv(out, files.front());
     }
   } else if (args.json) {
-    nlohmann::json document = {{"files", nlohmann::json::array()}, {"errors", errors}};
+    OrderedJson document = {{"files", OrderedJson::array()}, {"errors", errors}};
     for (const LoadedFile& file : files) {
       document["files"].push_back(dump_json(file));
     }
     // Names and texts are UTF-8 already; the replacing handler keeps the output valid JSON
     // whatever a decoder let through.
-    out << document.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    out << document.dump(1, ' ', false, OrderedJson::error_handler_t::replace) << '\n';
   } else {
     for (std::size_t i = 0; i < files.size(); ++i) {
       if (i > 0) {

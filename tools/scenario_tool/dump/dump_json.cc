@@ -7,7 +7,7 @@
 namespace scenario::tool {
 namespace {
 
-using nlohmann::json;
+using json = OrderedJson;
 
 json fields_json(const std::vector<Field>& fields) {
   json out = json::object();
@@ -85,26 +85,25 @@ json profile_json(const LoadedFile& file) {
 }  // namespace
 
 json dump_json(const LoadedFile& file) {
-  json j;
-  switch (file.kind) {
-    case BinaryKind::grid:
-      j = grid_json(file);
-      break;
-    case BinaryKind::table:
-      j = table_json(file);
-      break;
-    case BinaryKind::profile:
-      j = profile_json(file);
-      break;
-  }
-  j["file"] = utf8_text(file.path.filename().string());
-  j["kind"] = file.kind == BinaryKind::grid    ? "grid"
-              : file.kind == BinaryKind::table ? "table"
-                                               : "profile";
-  j["read_as"] = read_as_text(file);
-  j["notes"] = json::array();
+  json j = {{"file", utf8_text(file.path.filename().string())},
+            {"kind", file.kind == BinaryKind::grid    ? "grid"
+                     : file.kind == BinaryKind::table ? "table"
+                                                      : "profile"},
+            {"read_as", read_as_text(file)},
+            {"notes", json::array()}};
   for (const std::string& note : file.notes) {
     j["notes"].push_back(utf8_text(note));
+  }
+  switch (file.kind) {
+    case BinaryKind::grid:
+      j.update(grid_json(file));
+      break;
+    case BinaryKind::table:
+      j.update(table_json(file));
+      break;
+    case BinaryKind::profile:
+      j.update(profile_json(file));
+      break;
   }
   return j;
 }

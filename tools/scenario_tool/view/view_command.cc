@@ -20,7 +20,7 @@ int view(const BuiltScenarioOptions& args, std::ostream& out) {
   // The scenario as a whole is checked first (each file against the table), then every file is
   // decoded for the page exactly as `dump --json` decodes it, into the document it prints.
   load_scenario(paths);
-  nlohmann::json model = {{"files", nlohmann::json::array()}, {"errors", nlohmann::json::array()}};
+  OrderedJson model = {{"files", OrderedJson::array()}, {"errors", OrderedJson::array()}};
   for (const auto& path : {paths.table, paths.grid, paths.profile}) {
     if (!path.empty()) {
       model["files"].push_back(dump_json(load_binary_file(path)));

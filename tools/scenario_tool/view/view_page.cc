@@ -16,8 +16,9 @@ constexpr std::string_view k_script_mark = "<!-- view.js -->";
 
 /// Writes the JSON with every '<' as "\u003c": '<' only occurs inside JSON strings, where the
 /// escape reads back the same, and a board text holding "</script>" cannot end the element.
-void write_model(const nlohmann::json& model, ByteOutput& page) {
-  const std::string text = model.dump();
+void write_model(const OrderedJson& model, ByteOutput& page) {
+  // Texts are UTF-8 already; the replacing handler keeps the page whole whatever got through.
+  const std::string text = model.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
   std::string_view rest = text;
   for (std::size_t at = rest.find('<'); at != std::string_view::npos; at = rest.find('<')) {
     page.write(rest.substr(0, at));
@@ -40,7 +41,7 @@ std::string_view take_until(std::string_view& rest, std::string_view mark) {
 
 }  // namespace
 
-void write_view_page(const nlohmann::json& model, ByteOutput& page) {
+void write_view_page(const OrderedJson& model, ByteOutput& page) {
   std::string_view rest = k_view_html;
   page.write(take_until(rest, k_style_mark));
   page.write("<style>\n");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "readback/json_model.h"
 
 #include "platform/file_system.h"
 
@@ -8,6 +8,6 @@ namespace scenario::tool {
 
 /// Writes the viewer page: the page's HTML with its style sheet, the decoded model (the document
 /// `dump --json` prints) and its script inline, so the one file opens from disk with no network.
-void write_view_page(const nlohmann::json& model, ByteOutput& page);
+void write_view_page(const OrderedJson& model, ByteOutput& page);
 
 }  // namespace scenario::tool
