@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -183,12 +186,29 @@ LineStep read_general_section(LineSource& source) {
   FieldReader& reader = source.reader;
   const SourcePlace header = source.state.trace.current;
   const std::int32_t header_column = source.state.trace.current_column;
+  Diagnostics& diagnostics = source.state.trace.diagnostics;
+  const std::size_t findings_before = diagnostics.size();
+  // A section never closed swallows every later record: one finding says so, in place of an
+  // unknown keyword for each record it swallowed (they all follow from it).
   auto unclosed = [&]() {
-    source.state.trace.diagnostics.push_back(Diagnostic{
-        Severity::warning, header, header_column, "general-section-unclosed",
+    const auto swallowed = [](const Diagnostic& d) { return d.code == "unknown-keyword"; };
+    const auto section_findings =
+        diagnostics.begin() + static_cast<std::ptrdiff_t>(findings_before);
+    const auto first = std::find_if(section_findings, diagnostics.end(), swallowed);
+    std::string message =
         "the general section opened by \"[generale]\" is never closed by a field in square "
         "brackets (such as \"[curve]\"): every later record was read as a general record and "
-        "ignored"});
+        "ignored";
+    if (first != diagnostics.end()) {
+      const std::int32_t first_line = first->place.line;
+      const auto kept = std::remove_if(section_findings, diagnostics.end(), swallowed);
+      const auto count = std::distance(kept, diagnostics.end());
+      diagnostics.erase(kept, diagnostics.end());
+      message += " (" + std::to_string(count) + (count == 1 ? " field" : " fields") +
+                 " not known to it, from line " + std::to_string(first_line) + " on)";
+    }
+    diagnostics.push_back(Diagnostic{Severity::warning, header, header_column,
+                                     "general-section-unclosed", std::move(message)});
     return LineStep::next;
   };
   for (;;) {

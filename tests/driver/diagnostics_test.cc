@@ -439,6 +439,10 @@ TEST(Diagnostics, WholeSourceRules) {
   const Diagnostic* d = finding(build.state, "general-section-unclosed");
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->place, (SourcePlace{SourceKind::line_source, 1}));
+  // The records it swallowed are counted in it, not each told as an unknown keyword.
+  EXPECT_NE(d->message.find(" fields not known to it, from line "), std::string::npos)
+      << d->message;
+  EXPECT_EQ(finding(build.state, "unknown-keyword"), nullptr);
 
   std::vector<std::string> headless = train_source();
   headless.erase(headless.begin());
