@@ -2,12 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 
 namespace scenario::fuzz {
 
-/// Compiles `data` in `folder`: the bytes before the first NUL are the line source, the rest the
-/// train source. Every outcome must be a recorded code or a reported failure.
-void compile_input(const std::filesystem::path& folder, const std::uint8_t* data, std::size_t size);
+/// Compiles `data` through the compile library, in memory: the bytes before the first NUL are
+/// the line source, the rest the train source, and the built files are streamed as a front end
+/// streams them. Every outcome must be findings and files, never a crash.
+void compile_input(const std::uint8_t* data, std::size_t size);
 
 }  // namespace scenario::fuzz

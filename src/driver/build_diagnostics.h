@@ -5,7 +5,8 @@
 namespace scenario {
 
 /// Warns about an item in cell 1 whose values the stamp will overwrite; one that leaves a value
-/// there makes the stamp fail instead (see `finish_diagnostics`). Runs after the marker pass.
+/// there makes the stamp fail instead (the compile library reports that failure). Runs after the
+/// marker pass.
 void check_cell_one(BuildState& state);
 
 /// Puts the findings in file order: the line source's, then the train source's, each by line

@@ -10,7 +10,8 @@
 namespace scenario {
 
 CompileResult memorizza_percorso(BuildState& state, const Workspace& sources,
-                                 const Workspace& output, std::int32_t j, OnBuildError on_error) {
+                                 const BinaryFilesTarget& target, std::int32_t j,
+                                 OnBuildError on_error) {
   state.with_profile = j;
   state.build_error = 0;
   reset_table(state.scenario_table);
@@ -43,8 +44,16 @@ CompileResult memorizza_percorso(BuildState& state, const Workspace& sources,
   if (state.build_error != 0 && on_error == OnBuildError::stop) {
     return finish();
   }
-  result.written = write_binary_files(state, output);
+  result.written = target(state);
   return finish();
+}
+
+CompileResult memorizza_percorso(BuildState& state, const Workspace& sources,
+                                 const Workspace& output, std::int32_t j, OnBuildError on_error) {
+  return memorizza_percorso(
+      state, sources,
+      [&output](const BuildState& built) { return write_binary_files(built, output); }, j,
+      on_error);
 }
 
 }  // namespace scenario

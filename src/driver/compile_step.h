@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,19 @@ struct CompileResult {
   std::vector<std::string> written;
 };
 
+/// What the compile step does with the binary files once the model is complete: writes them
+/// somewhere and returns their names, or leaves them to the caller (returns none).
+using BinaryFilesTarget = std::function<std::vector<std::string>(const BuildState&)>;
+
 /// The compile step: sets `with_profile` to `j`, clears the error code, resets the 87 slots, reads
-/// both sources from `sources` (deleting them), adds the automatic markers, stamps, and writes the
-/// binary files into `output`. Throws FileError when a binary file cannot be written.
+/// both sources from `sources` (deleting them), adds the automatic markers, stamps, and hands the
+/// complete model to `target` for the binary files, unless the build stopped before them.
+CompileResult memorizza_percorso(BuildState& state, const Workspace& sources,
+                                 const BinaryFilesTarget& target, std::int32_t j,
+                                 OnBuildError on_error = OnBuildError::stop);
+
+/// The compile step writing the binary files into `output`. Throws FileError when a binary file
+/// cannot be written.
 CompileResult memorizza_percorso(BuildState& state, const Workspace& sources,
                                  const Workspace& output, std::int32_t j,
                                  OnBuildError on_error = OnBuildError::stop);

@@ -141,27 +141,33 @@ std::string binary_set_outcome(const BinarySetError& error) {
          "does an earlier profile file (a build without the profile leaves it alone)";
 }
 
-std::vector<std::string> write_binary_files(const BuildState& state, const Workspace& workspace) {
+std::vector<BinaryFile> binary_files_of(const BuildState& state) {
   if (!state.track_grid.exists()) {
     throw ModelError("the grid does not exist (no line length was read)");
   }
-  const bool with_profile = state.with_profile != 0;
-  std::vector<std::string> names;
-  std::vector<FileToReplace> files;
-  if (with_profile) {
+  std::vector<BinaryFile> files;
+  if (state.with_profile != 0) {
     if (!state.line_profile.exists()) {
       throw ModelError("the profile does not exist (no line length was read)");
     }
-    names.push_back(profile_file_name(state.scenario_name));
-    files.push_back({workspace.path_of(names.back()),
-                     [&](ByteOutput& out) { write_profile(state.line_profile, out); }});
+    files.push_back({profile_file_name(state.scenario_name),
+                     [&state](ByteOutput& out) { write_profile(state.line_profile, out); }});
   }
-  names.push_back(table_file_name(state.scenario_name, state.train_code));
-  files.push_back({workspace.path_of(names.back()),
-                   [&](ByteOutput& out) { write_table(state.scenario_table, out); }});
-  names.push_back(grid_file_name(state.scenario_name, state.train_code));
-  files.push_back({workspace.path_of(names.back()),
-                   [&](ByteOutput& out) { write_grid(state.track_grid, out); }});
+  files.push_back({table_file_name(state.scenario_name, state.train_code),
+                   [&state](ByteOutput& out) { write_table(state.scenario_table, out); }});
+  files.push_back({grid_file_name(state.scenario_name, state.train_code),
+                   [&state](ByteOutput& out) { write_grid(state.track_grid, out); }});
+  return files;
+}
+
+std::vector<std::string> write_binary_files(const BuildState& state, const Workspace& workspace) {
+  std::vector<std::string> names;
+  std::vector<FileToReplace> files;
+  for (BinaryFile& file : binary_files_of(state)) {
+    names.push_back(file.name);
+    files.push_back({workspace.path_of(file.name), std::move(file.write)});
+  }
+  const bool with_profile = state.with_profile != 0;
   try {
     workspace.files.replace_files_with(files);
   } catch (const SetNotRestoredError& error) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,18 @@ class BinarySetError : public FileError {
 
 /// What a failed set left in the folder, in words: "nothing was replaced: ...".
 std::string binary_set_outcome(const BinarySetError& error);
+
+/// A binary file of a complete model: its name and what writes its content.
+struct BinaryFile {
+  std::string name;
+  std::function<void(ByteOutput&)> write;
+};
+
+/// The binary files of `state`'s complete model, in the order they are written: the profile file
+/// (only when `with_profile` is not 0), the scenario-table file and the grid file. The writers
+/// refer to `state`, which must outlive them. Throws ModelError when there is no grid (or no
+/// profile although one is asked for).
+std::vector<BinaryFile> binary_files_of(const BuildState& state);
 
 /// Writes the profile file (only when `with_profile` is not 0), the scenario-table file and the
 /// grid file, in this order, each streamed through a small buffer into a temporary file; they

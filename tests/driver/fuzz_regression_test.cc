@@ -1,4 +1,5 @@
-// Every input the fuzzer ever crashed on, compiled again: none may crash or leak any more.
+// The fuzzer's seeds and every input it ever crashed on, compiled again through the compile
+// library: none may crash or leak.
 #include <filesystem>
 #include <string>
 
@@ -10,20 +11,20 @@
 namespace scenario {
 namespace {
 
-TEST(FuzzRegressions, EveryKeptInputCompilesWithoutFault) {
-  const std::filesystem::path inputs = SCENARIO_FUZZ_REGRESSIONS;
+TEST(FuzzRegressions, EverySeedAndKeptInputCompilesWithoutFault) {
   int count = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(inputs)) {
-    if (!entry.is_regular_file() || entry.path().filename() == "README.md") {
-      continue;
+  for (const std::filesystem::path folder : {SCENARIO_FUZZ_REGRESSIONS, SCENARIO_FUZZ_CORPUS}) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      if (!entry.is_regular_file() || entry.path().extension() == ".md") {
+        continue;
+      }
+      SCOPED_TRACE(entry.path().string());
+      const std::string bytes = testing::read_bytes(entry.path());
+      fuzz::compile_input(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+      ++count;
     }
-    SCOPED_TRACE(entry.path().filename().string());
-    testing::TempFolder folder;
-    const std::string bytes = testing::read_bytes(entry.path());
-    fuzz::compile_input(folder.path(), reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                        bytes.size());
-    ++count;
   }
+  EXPECT_GT(count, 0);
   RecordProperty("inputs", count);
 }
 

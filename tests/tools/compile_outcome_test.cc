@@ -149,6 +149,22 @@ TEST_F(CompileOutcomeTest, JsonComesOnEveryOutcomeWithTheExitStatus) {
   }
 }
 
+// A failure around the compile (a folder that cannot be made) comes with what the compile found.
+TEST_F(CompileOutcomeTest, AWriteFailureComesWithTheFindingsBeforeIt) {
+  write_sources("Citt\xC3\xA0", "GAMMA");  // UTF-8: one warning
+  write_bytes(output_ / "taken", "a file where the folder should be");
+  const ToolRun run = run_tool(args("taken", {"--json"}));
+  EXPECT_EQ(run.status, 1);
+  const json report = json::parse(run.out);
+  std::vector<std::string> codes;
+  for (const json& d : report.at("diagnostics")) {
+    codes.push_back(d.at("code"));
+  }
+  EXPECT_EQ(codes, (std::vector<std::string>{"encoding-utf8", "write-failed"})) << run.out;
+  EXPECT_EQ(report.at("error_kind"), "failure");
+  EXPECT_EQ(report.at("written"), json::array());
+}
+
 TEST_F(CompileOutcomeTest, NamesAndFilesThatDoNotFitAreToldApart) {
   write_sources("Citta", "GAMMA");
   const std::string name(300, 'A');

@@ -280,7 +280,7 @@ TEST_F(CompileTest, AFaultAnywhereLeavesTheWholeEarlierSetOrTheWholeNewOne) {
       EXPECT_TRUE(replaced == 0) << replaced << " files replaced after a failure: " << run.err;
       said_nothing_replaced |=
           run.err.find(with_profile ? "; nothing was replaced: the earlier profile, table and "
-                                      "grid files stay as they were\n"
+                                      "grid files stay as they were [write-failed]\n"
                                     : "; nothing was replaced: the earlier table and grid files "
                                       "stay as they were, and so does an earlier profile file") !=
           std::string::npos;

@@ -5,10 +5,12 @@
 namespace scenario::tool {
 namespace {
 
+const ShownSource k_line("Costa_linea.txt", "[generale]\r\n\tpendenza,  400\r\nCitt\xE0, 5\r\n",
+                         false);
+const ShownSource k_train("Costa_R 1-.txt", "a\nb\n", false);
+
 ShownSources sources() {
-  return {
-      shown_source("Costa_linea.txt", "[generale]\r\n\tpendenza,  400\r\nCitt\xE0, 5\r\n", false),
-      shown_source("Costa_R 1-.txt", "a\nb\n", false)};
+  return {k_line, k_train};
 }
 
 Diagnostic at(SourceKind source, std::int32_t line, std::int32_t column) {
@@ -49,10 +51,15 @@ TEST(DiagnosticFormatTest, PrintsThePlaceTheSourceLineAndACaretUnderTheField) {
 }
 
 TEST(DiagnosticFormatTest, ShowsSourcesOnTheTerminalInUtf8) {
-  EXPECT_EQ(shown_source("a", "Citt\xE0\rx\n", false).lines,
-            (std::vector<std::string>{"Citt\xC3\xA0", "x"}));
-  EXPECT_EQ(shown_source("a", "Citt\xC3\xA0\r\nB \xE0!", true).lines,
-            (std::vector<std::string>{"Citt\xC3\xA0", "B \xEF\xBF\xBD!"}));
+  const ShownSource windows_1252("a", "Citt\xE0\rx\n", false);
+  EXPECT_EQ(windows_1252.line_count(), 2);
+  EXPECT_EQ(windows_1252.line(1), "Citt\xC3\xA0");
+  EXPECT_EQ(windows_1252.line(2), "x");
+  const ShownSource utf8("a", "Citt\xC3\xA0\r\nB \xE0!", true);
+  EXPECT_EQ(utf8.line_count(), 2);
+  EXPECT_EQ(utf8.line(1), "Citt\xC3\xA0");
+  EXPECT_EQ(utf8.line(2), "B \xEF\xBF\xBD!");
+  EXPECT_EQ(utf8.line(3), "");
 }
 
 TEST(DiagnosticFormatTest, ColourOnlyWhenAsked) {

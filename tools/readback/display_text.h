@@ -5,10 +5,6 @@
 
 namespace scenario::tool {
 
-/// True when `bytes` are well-formed UTF-8 (no overlong form, no surrogate, nothing above
-/// U+10FFFF).
-bool is_utf8(std::string_view bytes);
-
 /// Bytes that name something (a file name, a value from the command line) as UTF-8: kept when
 /// they are UTF-8, otherwise read as Windows-1252, the code page of the sources and the table.
 std::string utf8_text(std::string_view bytes);

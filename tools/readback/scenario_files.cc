@@ -8,8 +8,9 @@ namespace scenario::tool {
 namespace fs = std::filesystem;
 namespace {
 
-bool ends_with(const std::string& s, const std::string& tail) {
-  return s.size() > tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+/// `s` ends with `tail` after at least one character of a name.
+bool ends_with(const std::string& s, std::string_view tail) {
+  return s.size() > tail.size() && s.ends_with(tail);
 }
 
 bool is_file(const fs::path& p) {

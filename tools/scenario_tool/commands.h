@@ -22,6 +22,7 @@ struct Command {
   CommandAction (*define)(CLI::App& app);
 };
 
+CommandAction define_check(CLI::App& app);
 CommandAction define_compile(CLI::App& app);
 CommandAction define_dump(CLI::App& app);
 CommandAction define_plot(CLI::App& app);
@@ -31,6 +32,8 @@ CommandAction define_pack(CLI::App& app);
 /// Every command, in the order `scenario_tool --help` lists them. A new command is a folder of
 /// its own with its `define_...` function, declared above and listed here.
 inline constexpr Command k_commands[] = {
+    {"check", "compile a line source and a train source and report every finding; write nothing",
+     define_check},
     {"compile", "compile a line source and a train source into the binary files", define_compile},
     {"dump", "print a binary file (profile, scenario table or grid) for a person, as JSON or CSV",
      define_dump},

@@ -3,36 +3,24 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
+#include <vector>
 
-#include "driver/compile_step.h"
-#include "model/build_state.h"
-#include "model/diagnostic.h"
-#include "scenario_tool/compile/compile_report.h"
-#include "scenario_tool/compile/diagnostic_format.h"
+#include "compile/compile_scenario.h"
 
 namespace scenario::tool {
 
-/// Everything one compile found and did, for the report at the edge.
+/// A compile's outcome and what the command line did with it, for the report at the edge.
 struct CompileReport {
-  std::string name;  // scenario name and train code
-  std::string code;
-  std::string out_dir;
-  AuthorSources sources;
-  ShownSources shown;
-  BuildState state;
-  CompileResult result;        // `written`: the files that reached the author's folder
-  bool compiled = false;       // false when the sources could not be read as text
-  bool werror_failed = false;  // --werror met a warning
+  const CompileOutcome& outcome;
+  bool check_only = false;           // `check`: nothing is written, and none was meant to be
+  std::string out_dir;               // where the files were to go (`compile`)
+  std::vector<std::string> written;  // the files that reached `out_dir`
+  std::string failure;               // a source not read, a file not written: the first such
   bool colour = false;
-  Diagnostics diagnostics;  // in the order found: sources' encoding, readers, then the codes
 
-  /// Built without an error code, a failed guard, an error or a warning under --werror.
-  bool succeeded() const;
+  /// The compile succeeded and nothing failed around it.
+  bool succeeded() const { return outcome.succeeded() && failure.empty(); }
 };
-
-/// Adds what the build recorded beside the readers' findings: its diagnostics, then its error
-/// code and the stamping guard's code as errors.
-void add_build_diagnostics(CompileReport& report);
 
 /// The report as one JSON object: every key of the build's result, with "diagnostics".
 nlohmann::json compile_json(const CompileReport& report);

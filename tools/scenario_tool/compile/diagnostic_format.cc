@@ -67,56 +67,18 @@ std::string plural(std::size_t n, const char* word) {
   return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
 }
 
-/// A line for the terminal: Windows-1252 converted, UTF-8 kept with each byte that is not UTF-8
-/// shown as U+FFFD, one character as the column count takes it.
-std::string terminal_line(const std::string& line, bool is_utf8) {
-  if (!is_utf8) {
-    return windows_1252_to_utf8(line);
-  }
-  std::string shown;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    const auto c = next_utf8_char(std::string_view(line).substr(i));
-    const std::size_t length = c ? c->length : 1;
-    shown += c ? line.substr(i, length) : std::string("\xEF\xBF\xBD");
-    i += length;
-  }
-  return shown;
-}
-
 }  // namespace
-
-ShownSource shown_source(std::string file, std::string_view text, bool is_utf8) {
-  ShownSource shown{std::move(file), {}};
-  std::string line;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r' || c == '\n') {
-      shown.lines.push_back(terminal_line(line, is_utf8));
-      line.clear();
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-        ++i;
-      }
-    } else {
-      line.push_back(c);
-    }
-  }
-  if (!line.empty()) {
-    shown.lines.push_back(terminal_line(line, is_utf8));
-  }
-  return shown;
-}
 
 std::string place_file(const SourcePlace& place, const ShownSources& sources) {
   const ShownSource* source = source_of(place, sources);
-  return source == nullptr ? "" : source->file;
+  return source == nullptr ? "" : source->name();
 }
 
 std::string format_diagnostic(const Diagnostic& d, const ShownSources& sources, bool colour) {
   const ShownSource* source = source_of(d.place, sources);
   std::string prefix;
   if (source != nullptr) {
-    prefix = shown(source->file);
+    prefix = shown(source->name());
     if (d.place.line > 0) {
       prefix += ":" + std::to_string(d.place.line);
       if (d.column > 0) {
@@ -142,9 +104,8 @@ std::string format_diagnostic(const Diagnostic& d, const ShownSources& sources, 
     text += " [" + d.code + "]";
   }
   text += '\n';
-  const auto index = static_cast<std::size_t>(d.place.line) - 1;
-  if (source != nullptr && d.place.line > 0 && index < source->lines.size()) {
-    const std::string& line = source->lines[index];
+  if (source != nullptr && d.place.line > 0 && d.place.line <= source->line_count()) {
+    const std::string line(source->line(d.place.line));
     const std::int32_t column = d.column > 0 ? d.column : first_field_column(line);
     text += shown(line) + '\n';
     text += caret_indent(line, column);

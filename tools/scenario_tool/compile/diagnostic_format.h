@@ -5,25 +5,21 @@
 #include <string_view>
 #include <vector>
 
+#include "compile/compile_scenario.h"
 #include "model/diagnostic.h"
 
 namespace scenario::tool {
 
-/// An author's source file as diagnostics show it: its name and its lines in UTF-8.
-struct ShownSource {
-  std::string file;
-  std::vector<std::string> lines;
-};
-
-/// The lines of a source (ending at CR, LF or CR LF, as the readers count them), in UTF-8 for
-/// the terminal: `text` is taken as UTF-8 when `is_utf8`, else as Windows-1252.
-ShownSource shown_source(std::string file, std::string_view text, bool is_utf8);
-
 /// The sources a build's diagnostics may point into.
 struct ShownSources {
-  ShownSource line;
-  ShownSource train;
+  const ShownSource& line;
+  const ShownSource& train;
 };
+
+/// The sources of a compile, as its diagnostics show them.
+inline ShownSources shown_sources(const CompileOutcome& outcome) {
+  return {outcome.line, outcome.train};
+}
 
 /// The file a diagnostic's place names, or "" when it is none of the author's files.
 std::string place_file(const SourcePlace& place, const ShownSources& sources);

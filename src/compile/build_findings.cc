@@ -1,13 +1,14 @@
-#include "scenario_tool/compile/compile_report.h"
+#include "compile/build_findings.h"
 
 #include "model/error_codes.h"
 #include "model/rounding.h"
+#include "model/stamping.h"
 #include "model/track_cell.h"
 
-namespace scenario::tool {
+namespace scenario {
 namespace {
 
-std::string place_file(SourceKind source, const AuthorSources& sources) {
+std::string place_file(SourceKind source, const SourceNames& sources) {
   switch (source) {
     case SourceKind::line_source:
       return sources.line_file;
@@ -59,13 +60,12 @@ std::optional<std::int64_t> refused_cell(const BuildState& state) {
 
 }  // namespace
 
-ErrorPlace error_place(const BuildState& state, const AuthorSources& sources) {
+ErrorPlace error_place(const BuildState& state, const SourceNames& sources) {
   const SourcePlace& place = state.trace.error_place;
   return {place_file(place.source, sources), place.line};
 }
 
-std::optional<std::string> occupied_cell_note(const BuildState& state,
-                                              const AuthorSources& sources) {
+std::optional<std::string> occupied_cell_note(const BuildState& state, const SourceNames& sources) {
   const auto cell = refused_cell(state);
   if (!cell || !state.track_grid.contains(*cell)) {
     return std::nullopt;
@@ -88,7 +88,7 @@ std::optional<std::string> occupied_cell_note(const BuildState& state,
   return note;
 }
 
-std::string build_error_text(const BuildState& state, const AuthorSources& sources) {
+std::string build_error_text(const BuildState& state, const SourceNames& sources) {
   const std::int32_t code = state.build_error;
   const BuildTrace& trace = state.trace;
   if (code == 25 && !trace.failure_detail.empty()) {
@@ -115,7 +115,7 @@ std::string build_error_text(const BuildState& state, const AuthorSources& sourc
   return message;
 }
 
-std::string build_error_message(const BuildState& state, const AuthorSources& sources) {
+std::string build_error_message(const BuildState& state, const SourceNames& sources) {
   const ErrorPlace place = error_place(state, sources);
   std::string prefix;
   const SourcePlace& off_raster = state.trace.off_raster_place;
@@ -130,7 +130,7 @@ std::string build_error_message(const BuildState& state, const AuthorSources& so
          build_error_text(state, sources);
 }
 
-Diagnostic build_error_diagnostic(const BuildState& state, const AuthorSources& sources) {
+Diagnostic build_error_diagnostic(const BuildState& state, const SourceNames& sources) {
   SourcePlace place = state.trace.error_place;
   // A field that could not be read has its column; other codes concern the whole record.
   std::int32_t column = state.build_error == 25 ? state.trace.error_column : 0;
@@ -148,4 +148,43 @@ Diagnostic build_error_diagnostic(const BuildState& state, const AuthorSources& 
                     build_error_text(state, sources)};
 }
 
-}  // namespace scenario::tool
+Diagnostic stamp_diagnostic(const BuildState& state, std::int32_t stamp_error) {
+  const std::string stamp = "\"" + errore_message(std::to_string(stamp_error)) + "\"";
+  const char* member = stamp_error == 1250 ? "value_a" : "value_b";
+  Diagnostic d{Severity::error, SourcePlace{SourceKind::stamping, 0}, 0,
+               "E" + std::to_string(stamp_error),
+               "the format marker cannot be stamped (" + stamp +
+                   "): cell 1 already holds a value "
+                   "in " +
+                   member + " where the marker goes"};
+  if (!state.track_grid.contains(1)) {
+    return d;
+  }
+  const TrackCell& cell = state.track_grid.at(1);
+  const std::int16_t value = stamp_error == 1250 ? cell.value_a : cell.value_b;
+  const std::string item = kind_name(cell.kind);
+  const SourcePlace origin =
+      state.trace.cell_origin.size() > 1 ? state.trace.cell_origin[1] : SourcePlace{};
+  if (origin.source != SourceKind::none) {
+    d.place = origin;
+  }
+  if (origin.source == SourceKind::marker_pass && origin.line > 0) {
+    // An automatic marker remembers the line of the signal or slowdown it was placed for.
+    d.place.source = SourceKind::train_source;
+  }
+  d.message = "the " + item +
+              " of this record lands in cell 1 (signals and boards at 0 to 24 m, "
+              "marker points at 26 to 74 m) and leaves " +
+              member + " = " + std::to_string(value) +
+              " where the format marker is stamped, so the stamp fails (" + stamp +
+              ") and nothing is written; move the item to 75 m or further";
+  if (origin.source == SourceKind::marker_pass) {
+    d.message = "the automatic marker pass put a " + item + " in cell 1, which leaves " + member +
+                " = " + std::to_string(value) + " where the format marker is stamped, so the " +
+                "stamp fails (" + stamp + ") and nothing is written; move the slowdown or " +
+                "signal it was placed for further along the line";
+  }
+  return d;
+}
+
+}  // namespace scenario

@@ -3,18 +3,15 @@
 #include <optional>
 #include <string>
 
-#include "driver/compile_step.h"
 #include "model/build_state.h"
 #include "model/diagnostic.h"
 
-namespace scenario::tool {
+namespace scenario {
 
-/// The author's two source files, as named on the command line.
-struct AuthorSources {
+/// The names findings show for the two sources.
+struct SourceNames {
   std::string line_file;
   std::string train_file;
-  std::string line_text;  // their contents, copied for the compile step
-  std::string train_text;
 };
 
 /// Where a diagnostic points: the author's file and the line of the record (0 = unknown).
@@ -24,21 +21,24 @@ struct ErrorPlace {
 };
 
 /// The place of the record being read when the code was set.
-ErrorPlace error_place(const BuildState& state, const AuthorSources& sources);
+ErrorPlace error_place(const BuildState& state, const SourceNames& sources);
 
 /// What occupies the cell that an item was refused on (codes 6, 7, 16 to 21): "cell 4280 already
 /// holds a signal from line 151 of X". Nothing for other codes or when the cell cannot be found.
-std::optional<std::string> occupied_cell_note(const BuildState& state,
-                                              const AuthorSources& sources);
+std::optional<std::string> occupied_cell_note(const BuildState& state, const SourceNames& sources);
 
 /// The one-line diagnostic of a build error code: "FILE:LINE: error 16: signal on an occupied
 /// cell at 17230 m; cell 346 already holds a signal from line 120 of FILE".
-std::string build_error_message(const BuildState& state, const AuthorSources& sources);
+std::string build_error_message(const BuildState& state, const SourceNames& sources);
 
 /// The same without its place and number: "signal on an occupied cell at 17230 m; ...".
-std::string build_error_text(const BuildState& state, const AuthorSources& sources);
+std::string build_error_text(const BuildState& state, const SourceNames& sources);
 
 /// The build error code as a diagnostic at the record that set it, with the code "E16".
-Diagnostic build_error_diagnostic(const BuildState& state, const AuthorSources& sources);
+Diagnostic build_error_diagnostic(const BuildState& state, const SourceNames& sources);
 
-}  // namespace scenario::tool
+/// The stamping guard's failure (`stamp_error` 1250 or 1251) at the record whose item holds
+/// cell 1, with what to do about it.
+Diagnostic stamp_diagnostic(const BuildState& state, std::int32_t stamp_error);
+
+}  // namespace scenario

@@ -6,7 +6,7 @@
 
 #include "model/diagnostic.h"
 
-namespace scenario::tool {
+namespace scenario {
 
 /// How the author's source files are read.
 enum class SourceEncoding : std::uint8_t {
@@ -22,6 +22,9 @@ struct PreparedSource {
   Diagnostics diagnostics;
 };
 
+/// `bytes` without the UTF-8 byte-order mark that may lead them.
+std::string_view without_byte_order_mark(std::string_view bytes);
+
 /// Converts an author's source to Windows-1252. A file converted from UTF-8 gets one warning that
 /// names it (at its first non-ASCII character); a character the code page lacks, or a byte that
 /// is not UTF-8 when UTF-8 was asked for, is an error at its line and column (it becomes '?').
@@ -29,4 +32,4 @@ struct PreparedSource {
 PreparedSource prepare_source(std::string_view bytes, SourceEncoding encoding, SourceKind source,
                               const std::string& file_name);
 
-}  // namespace scenario::tool
+}  // namespace scenario

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "scenario_tool/compile/source_encoding.h"
+#include "compile/source_encoding.h"
 
-namespace scenario::tool {
+namespace scenario {
 namespace {
 
 struct Expected {
@@ -90,4 +90,4 @@ TEST(SourceEncodingTest, MessagesNameTheFileTheCharacterAndTheWayOut) {
 }
 
 }  // namespace
-}  // namespace scenario::tool
+}  // namespace scenario

@@ -1,10 +1,10 @@
-#include "scenario_tool/compile/source_encoding.h"
+#include "compile/source_encoding.h"
 
 #include <cstdio>
 
 #include "platform/windows_1252.h"
 
-namespace scenario::tool {
+namespace scenario {
 namespace {
 
 /// Line and column (1-based, in characters) of a place in a source, lines ending at CR, LF or
@@ -73,10 +73,7 @@ PreparedSource from_utf8(std::string_view bytes, SourceKind source, const std::s
   PreparedSource prepared;
   prepared.from_utf8 = true;
   prepared.text.reserve(bytes.size());
-  constexpr std::string_view k_byte_order_mark = "\xEF\xBB\xBF";
-  if (bytes.substr(0, k_byte_order_mark.size()) == k_byte_order_mark) {
-    bytes.remove_prefix(k_byte_order_mark.size());
-  }
+  bytes = without_byte_order_mark(bytes);
   Cursor cursor;
   bool warned = false;
   std::size_t i = 0;
@@ -121,6 +118,11 @@ PreparedSource from_utf8(std::string_view bytes, SourceKind source, const std::s
 
 }  // namespace
 
+std::string_view without_byte_order_mark(std::string_view bytes) {
+  constexpr std::string_view k_byte_order_mark = "\xEF\xBB\xBF";
+  return bytes.starts_with(k_byte_order_mark) ? bytes.substr(k_byte_order_mark.size()) : bytes;
+}
+
 PreparedSource prepare_source(std::string_view bytes, SourceEncoding encoding, SourceKind source,
                               const std::string& file_name) {
   if (encoding == SourceEncoding::windows_1252) {
@@ -135,4 +137,4 @@ PreparedSource prepare_source(std::string_view bytes, SourceEncoding encoding, S
   return from_utf8(bytes, source, file_name);
 }
 
-}  // namespace scenario::tool
+}  // namespace scenario

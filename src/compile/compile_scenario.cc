@@ -1,0 +1,128 @@
+#include "compile/compile_scenario.h"
+
+#include <filesystem>
+
+#include "compile/build_findings.h"
+#include "model/file_names.h"
+#include "model/model_error.h"
+#include "output/binary_files.h"
+#include "platform/memory_file_system.h"
+
+namespace scenario {
+namespace {
+
+/// A source ready for the compile step, and as findings show it.
+PreparedSource prepare(const SourceInput& input, SourceEncoding encoding, SourceKind kind,
+                       ShownSource& shown) {
+  const std::string file_name = std::filesystem::path(input.shown_name).filename().string();
+  PreparedSource prepared = prepare_source(input.bytes, encoding, kind, file_name);
+  // Findings count columns in the characters of the text the author wrote.
+  shown = ShownSource(input.shown_name,
+                      prepared.from_utf8 ? without_byte_order_mark(input.bytes) : prepared.text,
+                      prepared.from_utf8);
+  return prepared;
+}
+
+void append(Diagnostics& to, const Diagnostics& from) {
+  to.insert(to.end(), from.begin(), from.end());
+}
+
+}  // namespace
+
+std::size_t CompileOutcome::count(Severity severity) const {
+  std::size_t n = 0;
+  for (const Diagnostic& d : diagnostics) {
+    n += d.severity == severity ? 1 : 0;
+  }
+  return n;
+}
+
+bool CompileOutcome::werror_failed() const {
+  return options.werror && count(Severity::warning) > 0;
+}
+
+bool CompileOutcome::succeeded() const {
+  return compiled && result.build_error == 0 && result.stamp_error == 0 && !result.grid_missing &&
+         !werror_failed() && count(Severity::error) == 0;
+}
+
+bool CompileOutcome::may_write() const {
+  return compiled && !result.grid_missing && result.stamp_error == 0 && !werror_failed() &&
+         (count(Severity::error) == 0 || options.keep_going);
+}
+
+std::vector<std::string> CompileOutcome::file_names() const {
+  std::vector<std::string> names;
+  if (options.with_profile) {
+    names.push_back(profile_file_name(scenario_name));
+  }
+  names.push_back(table_file_name(scenario_name, train_code));
+  names.push_back(grid_file_name(scenario_name, train_code));
+  return names;
+}
+
+std::vector<FileToReplace> CompileOutcome::files_in(const std::filesystem::path& folder) const {
+  std::vector<FileToReplace> files;
+  if (!may_write()) {
+    return files;
+  }
+  for (BinaryFile& file : binary_files_of(state)) {
+    files.push_back({folder / file.name, std::move(file.write)});
+  }
+  return files;
+}
+
+CompileOutcome uncompiled_outcome(const CompileRequest& request, Diagnostics diagnostics) {
+  CompileOutcome outcome;
+  outcome.scenario_name = request.scenario_name;
+  outcome.train_code = request.train_code;
+  outcome.options = request.options;
+  outcome.line = ShownSource(request.line.shown_name, "", false);
+  outcome.train = ShownSource(request.train.shown_name, "", false);
+  outcome.diagnostics = std::move(diagnostics);
+  return outcome;
+}
+
+CompileOutcome compile_scenario(const CompileRequest& request) {
+  CompileOutcome outcome = uncompiled_outcome(request, {});
+  const SourceEncoding encoding = request.options.encoding;
+  const PreparedSource line =
+      prepare(request.line, encoding, SourceKind::line_source, outcome.line);
+  const PreparedSource train =
+      prepare(request.train, encoding, SourceKind::train_source, outcome.train);
+  append(outcome.diagnostics, line.diagnostics);
+  append(outcome.diagnostics, train.diagnostics);
+  if (outcome.count(Severity::error) > 0) {
+    return outcome;  // a character the code page lacks: the sources cannot be read as written
+  }
+
+  // The compile step reads its sources from a folder and deletes them: here the folder is in
+  // memory, and the binary files stay in the model for the caller to stream.
+  MemoryFileSystem sources;
+  sources.add(line_source_name(request.scenario_name), line.text);
+  sources.add(train_source_name(request.scenario_name, request.train_code), train.text);
+  BuildState& state = outcome.state;
+  state.scenario_name = request.scenario_name;
+  state.train_code = request.train_code;
+  try {
+    outcome.result = memorizza_percorso(
+        state, Workspace{sources, ""}, [](const BuildState&) { return std::vector<std::string>{}; },
+        request.options.with_profile ? 1 : 0, OnBuildError::write_anyway);
+  } catch (const ModelError& error) {
+    outcome.add(Diagnostic{Severity::error, SourcePlace{}, 0, "build-failed",
+                           std::string("the build failed: ") + error.what()});
+    return outcome;
+  }
+  outcome.compiled = true;
+  append(outcome.diagnostics, state.trace.diagnostics);
+  const SourceNames names{request.line.shown_name, request.train.shown_name};
+  if (outcome.result.build_error != 0) {
+    outcome.add(build_error_diagnostic(state, names));
+  }
+  if (outcome.result.stamp_error != 0) {
+    outcome.add(stamp_diagnostic(state, outcome.result.stamp_error));
+  }
+  return outcome;
+}
+
+}  // namespace scenario

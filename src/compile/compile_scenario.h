@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "compile/shown_source.h"
+#include "compile/source_encoding.h"
+#include "driver/compile_step.h"
+#include "model/build_state.h"
+#include "model/diagnostic.h"
+#include "platform/file_system.h"
+
+namespace scenario {
+
+/// One source handed to the compile: its bytes, and the name findings show for it (a path as the
+/// author typed it, an editor's document name).
+struct SourceInput {
+  std::string_view bytes;
+  std::string shown_name;
+};
+
+/// How to compile, as typed values.
+struct CompileOptions {
+  bool with_profile = true;  // build the plan of the line and its profile file
+  SourceEncoding encoding = SourceEncoding::automatic;
+  bool keep_going = false;  // the files may be written although the build ended with an error
+  bool werror = false;      // any warning fails the build
+};
+
+/// Everything one compile takes: the two sources, the names of the scenario's files and options.
+struct CompileRequest {
+  SourceInput line;
+  SourceInput train;
+  std::string scenario_name;
+  std::string train_code;
+  CompileOptions options;
+};
+
+/// What one compile found and built. The built files are not written anywhere: the caller streams
+/// them (`files_in`) into the sink it chooses, only when `may_write` says so.
+struct CompileOutcome {
+  std::string scenario_name;
+  std::string train_code;
+  CompileOptions options;
+  ShownSource line;  // the sources as findings show them
+  ShownSource train;
+  bool compiled = false;    // false when the sources could not be read as text (nothing was built)
+  BuildState state;         // the compiled model: grid, table and the plan as its runs
+  CompileResult result;     // build error code and position, the stamp's code, a missing grid
+  Diagnostics diagnostics;  // every finding in the order found: encoding, readers, codes, writes
+
+  /// The number of findings of `severity`.
+  std::size_t count(Severity severity) const;
+  /// --werror met a warning.
+  bool werror_failed() const;
+  /// Built without an error code, a failed guard, an error or a warning under --werror.
+  bool succeeded() const;
+  /// The built files may be written: a model exists and was stamped, and the build succeeded or
+  /// ended with errors under --keep-going.
+  bool may_write() const;
+  /// The names of the files the model makes, in the order they are written.
+  std::vector<std::string> file_names() const;
+  /// The files the model makes, each a name in `folder` and the writer of its content (which
+  /// refers to this outcome). Nothing when `may_write` is false.
+  std::vector<FileToReplace> files_in(const std::filesystem::path& folder) const;
+  /// Adds a finding of the front end (a source it could not read, a file it could not write).
+  void add(Diagnostic diagnostic) { diagnostics.push_back(std::move(diagnostic)); }
+};
+
+/// Compiles the two sources in memory, touching no file system: reads them in their encoding,
+/// runs the compile step on them (the program's own `memorizza_percorso`) and gathers every
+/// finding of every stage. The binary files the outcome holds are byte for byte those the program
+/// writes for the same sources.
+CompileOutcome compile_scenario(const CompileRequest& request);
+
+/// An outcome for sources that could not be read: nothing compiled, `diagnostics` as given.
+CompileOutcome uncompiled_outcome(const CompileRequest& request, Diagnostics diagnostics);
+
+}  // namespace scenario
