@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "readback/decode.h"
+#include "output/binary_decoders.h"
 #include "readback/load.h"
 #include "scenario_tool/dump/dump_csv.h"
 #include "scenario_tool/dump/dump_json.h"
@@ -14,8 +14,6 @@
 
 namespace scenario::fuzz {
 namespace {
-
-using tool::BinaryKind;
 
 /// The next part of a plot input: a 32-bit little-endian length and that many bytes.
 bool take_part(std::string_view& rest, std::string_view& part) {
@@ -52,13 +50,13 @@ void one_file(BinaryKind kind, std::string_view bytes) {
   file.kind_by_name = kind;
   switch (kind) {
     case BinaryKind::table:
-      file.table = tool::decode_table(bytes);
+      file.table = std::make_shared<const ScenarioTable>(decode_table(bytes));
       break;
     case BinaryKind::grid:
-      file.grid = tool::decode_grid(bytes);
+      file.grid = std::make_shared<const TrackGrid>(decode_grid(bytes));
       break;
     case BinaryKind::profile:
-      file.profile = tool::decode_profile(bytes);
+      file.profile = std::make_shared<const DecodedPlan>(decode_profile(bytes));
       break;
   }
   dump_all_forms(file);
@@ -72,10 +70,10 @@ void whole_scenario(std::string_view rest) {
   }
   tool::LoadedScenario scenario;
   scenario.paths.table = "fuzz-input.sim";
-  scenario.table = tool::decode_table(table);
-  scenario.grid = tool::decode_grid(grid);
+  scenario.table = decode_table(table);
+  scenario.grid = decode_grid(grid);
   if (!rest.empty()) {
-    scenario.profile = tool::decode_profile(rest);
+    scenario.profile = decode_profile(rest);
   }
   // The picture must come for any decoded files, checked against each other or not.
   const std::string svg = tool::plot_svg(scenario);
@@ -103,7 +101,7 @@ void decode_input(const std::uint8_t* data, std::size_t size) {
         whole_scenario(rest);
         break;
     }
-  } catch (const tool::DecodeError&) {
+  } catch (const DecodeError&) {
     // A refusal with its reason is a right outcome.
   }
 }

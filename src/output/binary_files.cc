@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <type_traits>
 
 #include "model/file_names.h"
 #include "model/model_error.h"
@@ -11,17 +12,30 @@ namespace scenario {
 
 namespace {
 
+/// One element of the profile file: its tag, then the value the tag names (none when empty).
+void put_element(ByteSink& sink, ProfileTag tag, double value) {
+  sink.put(static_cast<std::uint16_t>(tag));
+  switch (tag) {
+#define PROFILE_ELEMENT_VALUE(name, type, offset, tag_value, meaning) \
+  case static_cast<ProfileTag>(tag_value):                            \
+    sink.put(static_cast<type>(value));                               \
+    break;
+#include "output/record_members.def"
+    default:
+      break;
+  }
+}
+
 // Each row of the profile file holds metres 0 and 1 (their starting points, or empty), the
 // computed metres as doubles, then the metres not computed, empty. Both rows hold the same tags.
 
-void write_row_start(const LineProfile& profile, std::int16_t metre_1_value, ByteSink& sink) {
-  const std::int16_t starting_values[2] = {0, metre_1_value};
+void write_row_start(const LineProfile& profile, double metre_1_value, ByteSink& sink) {
+  const double starting_values[2] = {0.0, metre_1_value};
   for (std::int64_t metre = 0; metre <= std::min<std::int64_t>(profile.last_metre(), 1); ++metre) {
     if (metre < profile.starting_metres()) {
-      sink.u16(static_cast<std::uint16_t>(ProfileTag::integer));
-      sink.i16(starting_values[metre]);
+      put_element(sink, ProfileTag::integer, starting_values[metre]);
     } else {
-      sink.u16(static_cast<std::uint16_t>(ProfileTag::empty));
+      put_element(sink, ProfileTag::empty, 0.0);
     }
   }
 }
@@ -29,17 +43,33 @@ void write_row_start(const LineProfile& profile, std::int16_t metre_1_value, Byt
 void write_row_end(const LineProfile& profile, ByteSink& sink) {
   for (std::int64_t metre = std::max<std::int64_t>(profile.next_metre(), 2);
        metre <= profile.last_metre(); ++metre) {
-    sink.u16(static_cast<std::uint16_t>(ProfileTag::empty));
+    put_element(sink, ProfileTag::empty, 0.0);
   }
 }
 
-/// The bytes of one row: a tag of 2 bytes per metre, 2 more for a starting point, 8 for a
-/// computed metre.
+/// The bytes of one element of each kind.
+constexpr std::int64_t element_bytes(ProfileTag tag) {
+  std::int64_t bytes = 0;
+#define PROFILE_ELEMENT_TAG(name, type, offset, meaning) \
+  bytes += static_cast<std::int64_t>(sizeof(type));
+#define PROFILE_ELEMENT_VALUE(name, type, offset, tag_value, meaning) \
+  if (tag == static_cast<ProfileTag>(tag_value)) {                    \
+    bytes += static_cast<std::int64_t>(sizeof(type));                 \
+  }
+#include "output/record_members.def"
+  return bytes;
+}
+
+/// The bytes of one row: an empty element per metre, a starting point or a computed metre
+/// larger by its value.
 std::uint64_t row_bytes(const LineProfile& profile) {
   const std::int64_t metres = std::int64_t{profile.last_metre()} + 1;
   const std::int64_t starting = std::min<std::int64_t>(profile.starting_metres(), metres);
   const std::int64_t computed = std::max<std::int64_t>(profile.next_metre() - 2, 0);
-  return static_cast<std::uint64_t>(2 * metres + 2 * starting + 8 * computed);
+  const std::int64_t empty = element_bytes(ProfileTag::empty);
+  return static_cast<std::uint64_t>(empty * metres +
+                                    (element_bytes(ProfileTag::integer) - empty) * starting +
+                                    (element_bytes(ProfileTag::real) - empty) * computed);
 }
 
 }  // namespace
@@ -50,13 +80,11 @@ std::uint64_t row_bytes(const LineProfile& profile) {
 void write_profile(const LineProfile& profile, ByteOutput& out) {
   ByteSink row_0(out);
   ByteSink row_1(out, row_bytes(profile));
-  write_row_start(profile, 0, row_0);
-  write_row_start(profile, 1, row_1);
+  write_row_start(profile, 0.0, row_0);
+  write_row_start(profile, 1.0, row_1);
   for_each_computed_metre(profile, [&](const PlanPoint& point) {
-    row_0.u16(static_cast<std::uint16_t>(ProfileTag::real));
-    row_0.f64(point.x);
-    row_1.u16(static_cast<std::uint16_t>(ProfileTag::real));
-    row_1.f64(point.y);
+    put_element(row_0, ProfileTag::real, point.x);
+    put_element(row_1, ProfileTag::real, point.y);
   });
   write_row_end(profile, row_0);
   write_row_end(profile, row_1);
@@ -64,28 +92,28 @@ void write_profile(const LineProfile& profile, ByteOutput& out) {
   row_1.flush();
 }
 
+void write_profile(const DecodedPlan& plan, ByteOutput& out) {
+  ByteSink sink(out);
+  for (const PlanElement& e : plan.elements) {
+    put_element(sink, e.tag, e.value);
+  }
+  sink.flush();
+}
+
 void write_table(const ScenarioTable& table, ByteOutput& out) {
   ByteSink sink(out);
   for (const ScenarioEntry& e : table) {
-    // The length is a 16-bit field: a longer text is cut there, so the length always matches.
-    const std::string_view text = std::string_view(e.text).substr(0, k_max_text_bytes);
-    sink.u8(e.flag_a);
-    sink.i32(e.num_1);
-    sink.i32(e.num_2);
-    sink.i32(e.num_3);
-    sink.u8(e.flag_b);
-    sink.u16(static_cast<std::uint16_t>(text.size()));
-    sink.bytes(text);
-    sink.i16(e.word_1);
-    sink.i16(e.word_2);
-    sink.i16(e.word_3);
-    sink.i16(e.word_4);
-    sink.i16(e.word_5);
-    sink.u8(e.byte_1);
-    sink.u8(e.byte_2);
-    sink.u8(e.byte_3);
-    sink.u8(e.byte_4);
-    sink.i32(e.num_4);
+    for_each_member(e, [&sink](const MemberInfo&, const auto& member) {
+      if constexpr (std::is_same_v<std::decay_t<decltype(member)>, std::string>) {
+        // The length is a 16-bit field: a longer text is cut there, so the length always
+        // matches.
+        const std::string_view text = std::string_view(member).substr(0, k_max_text_bytes);
+        sink.put(static_cast<std::uint16_t>(text.size()));
+        sink.bytes(text);
+      } else {
+        sink.put(member);
+      }
+    });
   }
   sink.flush();
 }
@@ -93,17 +121,7 @@ void write_table(const ScenarioTable& table, ByteOutput& out) {
 void write_grid(const TrackGrid& grid, ByteOutput& out) {
   ByteSink sink(out);
   for (const TrackCell& c : grid.cells()) {
-    sink.u8(c.kind);
-    sink.i16(c.value_a);
-    sink.i16(c.value_b);
-    sink.i16(c.value_c);
-    sink.i16(c.value_d);
-    sink.u8(c.open_delay);
-    sink.u8(c.approach);
-    sink.u8(c.terrain);
-    sink.u8(c.speed_limit);
-    sink.u8(c.gradient);
-    sink.u8(c.adhesion);
+    for_each_member(c, [&sink](const MemberInfo&, auto member) { sink.put(member); });
   }
   sink.flush();
 }
@@ -120,7 +138,10 @@ std::string encoded(const Model& model, void (*write)(const Model&, ByteOutput&)
 }  // namespace
 
 std::string encode_profile(const LineProfile& profile) {
-  return encoded(profile, write_profile);
+  return encoded<LineProfile>(profile, write_profile);
+}
+std::string encode_profile(const DecodedPlan& plan) {
+  return encoded<DecodedPlan>(plan, write_profile);
 }
 std::string encode_table(const ScenarioTable& table) {
   return encoded(table, write_table);

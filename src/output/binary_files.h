@@ -6,24 +6,24 @@
 #include <vector>
 
 #include "model/build_state.h"
+#include "output/decoded_plan.h"
+#include "output/record_layout.h"
 #include "platform/workspace.h"
 
 namespace scenario {
 
-/// Bytes of one cell in the grid file, and of a table record without its text.
-inline constexpr std::size_t k_cell_bytes = 15;
-inline constexpr std::size_t k_record_bytes_without_text = 34;
-/// Longest text a table record can carry (its length is a 16-bit field).
-inline constexpr std::size_t k_max_text_bytes = 65535;
-
-/// Writers of the three files' content, in pieces, to an output.
+/// Writers of the three files' content, in pieces, to an output; each record is written member
+/// by member as output/record_members.def lays it out.
 void write_profile(const LineProfile& profile, ByteOutput& out);
 void write_table(const ScenarioTable& table, ByteOutput& out);
 void write_grid(const TrackGrid& grid, ByteOutput& out);
+/// The profile file of a plan given element by element (one read back, or made by hand).
+void write_profile(const DecodedPlan& plan, ByteOutput& out);
 
 /// The profile file: row 0 for metres 0 .. M, then row 1; each element a 16-bit tag
 /// (0 empty, 2 integer, 5 double) and its value.
 std::string encode_profile(const LineProfile& profile);
+std::string encode_profile(const DecodedPlan& plan);
 
 /// The scenario-table file: the 87 records, slot 0 first, each 34 bytes plus its text.
 std::string encode_table(const ScenarioTable& table);

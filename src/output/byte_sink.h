@@ -32,6 +32,15 @@ class ByteSink {
   void u16(std::uint16_t v) { le<2>(v); }
   void i32(std::int32_t v) { le<4>(static_cast<std::uint32_t>(v)); }
   void f64(double v) { le<8>(std::bit_cast<std::uint64_t>(v)); }
+  /// A member in the width of its type (output/record_members.def), so a record is written by
+  /// visiting its members; the types must match exactly, so nothing is converted on the way.
+  template <typename T>
+  void put(T v) = delete;
+  void put(std::uint8_t v) { u8(v); }
+  void put(std::uint16_t v) { u16(v); }
+  void put(std::int16_t v) { i16(v); }
+  void put(std::int32_t v) { i32(v); }
+  void put(double v) { f64(v); }
   /// A text goes into the buffer like any value (a table's texts are short); only one larger
   /// than the whole buffer is handed on directly.
   void bytes(std::string_view s) {

@@ -107,7 +107,7 @@ TEST_F(DumpTest, JsonIsLosslessForEveryFile) {
   EXPECT_EQ(encode_grid(tool::grid_from_json(grid.at("cells"))), read_bytes(folder_ / k_hand_grid));
   EXPECT_EQ(encode_table(tool::table_from_json(table.at("slots"))),
             read_bytes(folder_ / k_hand_table));
-  EXPECT_EQ(tool::encode_plan(tool::profile_from_json(profile.at("points"))),
+  EXPECT_EQ(encode_profile(tool::profile_from_json(profile.at("points"))),
             read_bytes(folder_ / k_hand_profile));
 
   // The decoded view stands beside the members.

@@ -89,7 +89,7 @@ TEST_F(ProgramBuildTest, JsonOfGridTableAndProfileWritesTheSameBytesAgain) {
   const json& files = document.at("files");
   EXPECT_EQ(encode_grid(tool::grid_from_json(files[0].at("cells"))), read_bytes(built(k_grid)));
   EXPECT_EQ(encode_table(tool::table_from_json(files[1].at("slots"))), read_bytes(built(k_table)));
-  EXPECT_EQ(tool::encode_plan(tool::profile_from_json(files[2].at("points"))),
+  EXPECT_EQ(encode_profile(tool::profile_from_json(files[2].at("points"))),
             read_bytes(built(k_profile)));
 }
 

@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <numbers>
+#include <type_traits>
 
 #include "model/stamping.h"
 #include "model/track_cell.h"
+#include "output/record_layout.h"
 #include "platform/windows_1252.h"
 
 namespace scenario::tool {
@@ -52,11 +54,16 @@ std::vector<Field> item_fields(const TrackCell& c) {
       return {{"speed_kmh", c.value_a}};
     case k_kind_marker_no_value:
       return {};
-    default:
-      return {{"value_a", c.value_a},
-              {"value_b", c.value_b},
-              {"value_c", c.value_c},
-              {"value_d", c.value_d}};
+    default: {
+      // An unknown kind: its four values as stored.
+      std::vector<Field> raw;
+      for_each_member(c, [&raw](const MemberInfo& info, auto v) {
+        if (info.name.starts_with("value_")) {
+          raw.emplace_back(std::string(info.name), v);
+        }
+      });
+      return raw;
+    }
   }
 }
 
@@ -244,11 +251,12 @@ std::vector<SlotView> table_view(const ScenarioTable& table) {
                     {"clock_seconds", e.word_5}};
         break;
       case SlotRole::other:
-        v.fields = {{"flag_a", e.flag_a}, {"num_1", e.num_1},   {"num_2", e.num_2},
-                    {"num_3", e.num_3},   {"flag_b", e.flag_b}, {"word_1", e.word_1},
-                    {"word_2", e.word_2}, {"word_3", e.word_3}, {"word_4", e.word_4},
-                    {"word_5", e.word_5}, {"byte_1", e.byte_1}, {"byte_2", e.byte_2},
-                    {"byte_3", e.byte_3}, {"byte_4", e.byte_4}, {"num_4", e.num_4}};
+        // A slot no role explains: every member as stored (the text apart).
+        for_each_member(e, [&v](const MemberInfo& info, const auto& member) {
+          if constexpr (std::is_integral_v<std::decay_t<decltype(member)>>) {
+            v.fields.emplace_back(std::string(info.name), member);
+          }
+        });
         break;
     }
     out.push_back(std::move(v));

@@ -8,7 +8,7 @@
 
 #include "model/scenario_table.h"
 #include "model/track_grid.h"
-#include "readback/decoded_plan.h"
+#include "output/decoded_plan.h"
 
 namespace scenario::tool {
 

@@ -5,7 +5,9 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
+#include "output/record_layout.h"
 #include "platform/windows_1252.h"
 
 namespace scenario::tool {
@@ -15,17 +17,18 @@ using nlohmann::json;
 
 std::optional<std::int64_t> whole_number(const json& v);
 
-/// The member `name` of `object` as an integer of type T, checked against T's range.
+/// The member `info` of `object`, checked against its range before it is converted.
 template <typename T>
-T member(const json& object, const char* name) {
+T member(const json& object, const MemberInfo& info) {
+  const std::string name(info.name);
   const auto it = object.find(name);
   const auto whole = it == object.end() ? std::nullopt : whole_number(*it);
   if (!whole) {
-    throw std::runtime_error(std::string("missing or non-integer member \"") + name + "\"");
+    throw std::runtime_error("missing or non-integer member \"" + name + "\"");
   }
   const std::int64_t v = *whole;
-  if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max()) {
-    throw std::runtime_error(std::string("member \"") + name + "\" = " + std::to_string(v) +
+  if (v < info.min || v > info.max) {
+    throw std::runtime_error("member \"" + name + "\" = " + std::to_string(v) +
                              " does not fit its width");
   }
   return static_cast<T>(v);
@@ -167,18 +170,9 @@ OrderedJson grid_cells_to_json(const TrackGrid& grid) {
   OrderedJson cells = OrderedJson::array();
   std::int64_t index = 0;
   for (const TrackCell& c : grid.cells()) {
-    cells.push_back({{"cell", index++},
-                     {"kind", c.kind},
-                     {"value_a", c.value_a},
-                     {"value_b", c.value_b},
-                     {"value_c", c.value_c},
-                     {"value_d", c.value_d},
-                     {"open_delay", c.open_delay},
-                     {"approach", c.approach},
-                     {"terrain", c.terrain},
-                     {"speed_limit", c.speed_limit},
-                     {"gradient", c.gradient},
-                     {"adhesion", c.adhesion}});
+    OrderedJson cell = {{"cell", index++}};
+    for_each_member(c, [&cell](const MemberInfo& info, auto v) { cell[info.name] = v; });
+    cells.push_back(std::move(cell));
   }
   return cells;
 }
@@ -192,17 +186,9 @@ TrackGrid grid_from_json(const json& cells) {
   std::size_t i = 0;
   for (TrackCell& c : grid.cells()) {
     const json& j = cells[i++];
-    c.kind = member<std::uint8_t>(j, "kind");
-    c.value_a = member<std::int16_t>(j, "value_a");
-    c.value_b = member<std::int16_t>(j, "value_b");
-    c.value_c = member<std::int16_t>(j, "value_c");
-    c.value_d = member<std::int16_t>(j, "value_d");
-    c.open_delay = member<std::uint8_t>(j, "open_delay");
-    c.approach = member<std::uint8_t>(j, "approach");
-    c.terrain = member<std::uint8_t>(j, "terrain");
-    c.speed_limit = member<std::uint8_t>(j, "speed_limit");
-    c.gradient = member<std::uint8_t>(j, "gradient");
-    c.adhesion = member<std::uint8_t>(j, "adhesion");
+    for_each_member(c, [&j](const MemberInfo& info, auto& v) {
+      v = member<std::remove_reference_t<decltype(v)>>(j, info);
+    });
   }
   return grid;
 }
@@ -211,14 +197,18 @@ OrderedJson table_slots_to_json(const ScenarioTable& table) {
   OrderedJson slots = OrderedJson::array();
   std::int64_t index = 0;
   for (const ScenarioEntry& e : table) {
-    const std::string utf8 = windows_1252_to_utf8(e.text);
-    OrderedJson slot = {{"slot", index++},    {"flag_a", e.flag_a}, {"num_1", e.num_1},
-                        {"num_2", e.num_2},   {"num_3", e.num_3},   {"flag_b", e.flag_b},
-                        {"text", utf8},       {"word_1", e.word_1}, {"word_2", e.word_2},
-                        {"word_3", e.word_3}, {"word_4", e.word_4}, {"word_5", e.word_5},
-                        {"byte_1", e.byte_1}, {"byte_2", e.byte_2}, {"byte_3", e.byte_3},
-                        {"byte_4", e.byte_4}, {"num_4", e.num_4}};
-    if (utf8_to_windows_1252(utf8) != e.text) {
+    OrderedJson slot = {{"slot", index++}};
+    bool hex = false;
+    for_each_member(e, [&](const MemberInfo& info, const auto& v) {
+      if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>) {
+        const std::string utf8 = windows_1252_to_utf8(v);
+        slot[info.name] = utf8;
+        hex = utf8_to_windows_1252(utf8) != v;
+      } else {
+        slot[info.name] = v;
+      }
+    });
+    if (hex) {
       slot["text_hex"] = to_hex(e.text);
     }
     slots.push_back(std::move(slot));
@@ -233,27 +223,18 @@ ScenarioTable table_from_json(const json& slots) {
   ScenarioTable table;
   for (std::size_t i = 0; i < table.size(); ++i) {
     const json& j = slots[i];
-    ScenarioEntry& e = table[i];
-    e.flag_a = member<std::uint8_t>(j, "flag_a");
-    e.num_1 = member<std::int32_t>(j, "num_1");
-    e.num_2 = member<std::int32_t>(j, "num_2");
-    e.num_3 = member<std::int32_t>(j, "num_3");
-    e.flag_b = member<std::uint8_t>(j, "flag_b");
-    if (j.contains("text_hex")) {
-      e.text = from_hex(j.at("text_hex").get<std::string>());
-    } else {
-      e.text = utf8_to_windows_1252(j.at("text").get<std::string>());
-    }
-    e.word_1 = member<std::int16_t>(j, "word_1");
-    e.word_2 = member<std::int16_t>(j, "word_2");
-    e.word_3 = member<std::int16_t>(j, "word_3");
-    e.word_4 = member<std::int16_t>(j, "word_4");
-    e.word_5 = member<std::int16_t>(j, "word_5");
-    e.byte_1 = member<std::uint8_t>(j, "byte_1");
-    e.byte_2 = member<std::uint8_t>(j, "byte_2");
-    e.byte_3 = member<std::uint8_t>(j, "byte_3");
-    e.byte_4 = member<std::uint8_t>(j, "byte_4");
-    e.num_4 = member<std::int32_t>(j, "num_4");
+    for_each_member(table[i], [&j](const MemberInfo& info, auto& v) {
+      using Member = std::remove_reference_t<decltype(v)>;
+      if constexpr (std::is_same_v<Member, std::string>) {
+        if (j.contains("text_hex")) {
+          v = from_hex(j.at("text_hex").get<std::string>());
+        } else {
+          v = utf8_to_windows_1252(j.at(std::string(info.name)).get<std::string>());
+        }
+      } else {
+        v = member<Member>(j, info);
+      }
+    });
   }
   return table;
 }

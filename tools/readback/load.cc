@@ -1,7 +1,8 @@
 #include "readback/load.h"
 
 #include <functional>
-#include <vector>
+
+#include "platform/same_file.h"
 
 namespace scenario::tool {
 namespace fs = std::filesystem;
@@ -23,50 +24,24 @@ auto decode_named(const fs::path& path, BinaryKind kind, const std::string& byte
   }
 }
 
-std::optional<ScenarioTable> read_table_beside(const std::optional<fs::path>& beside,
-                                               std::vector<std::string>& notes) {
-  if (!beside) {
-    notes.push_back(
-        "no scenario-table file beside it: the cell count was not checked against "
-        "the line length");
-    return std::nullopt;
-  }
-  try {
-    return decode_table(read_whole_file(*beside, binary_read_limit()));
-  } catch (const std::exception& error) {
-    notes.push_back(beside->string() + " beside it could not be read (" + error.what() +
-                    "): nothing was checked against it");
-    return std::nullopt;
-  }
-}
-
 /// Decodes `bytes` as `kind` into `file`. Throws DecodeError.
 void decode_as(LoadedFile& file, BinaryKind kind, const std::string& bytes) {
   switch (kind) {
     case BinaryKind::table:
-      file.table = decode_table(bytes);
+      file.table = std::make_shared<const ScenarioTable>(decode_table(bytes));
       break;
     case BinaryKind::grid:
-      file.grid = decode_grid(bytes);
+      file.grid = std::make_shared<const TrackGrid>(decode_grid(bytes));
       break;
     case BinaryKind::profile:
-      file.profile = decode_profile(bytes);
+      file.profile = std::make_shared<const DecodedPlan>(decode_profile(bytes));
       break;
   }
   file.kind = kind;
 }
 
-void check_beside(const fs::path& path, const std::function<void()>& check) {
-  try {
-    check();
-  } catch (const DecodeError& error) {
-    throw ToolError(path.string() + ": " + error.what());
-  }
-}
-
-}  // namespace
-
-LoadedFile load_binary_file(const fs::path& path) {
+/// Reads and decodes one file by its content, without the table beside it.
+LoadedFile load_alone(const fs::path& path) {
   LoadedFile file;
   file.path = path;
   file.kind_by_name = kind_from_name(path);
@@ -83,44 +58,149 @@ LoadedFile load_binary_file(const fs::path& path) {
     }
   }
   std::vector<std::string> reasons;
-  bool decoded = false;
   for (BinaryKind kind : order) {
     try {
       decode_as(file, kind, bytes);
-      decoded = true;
-      break;
+      return file;
     } catch (const DecodeError& error) {
       reasons.push_back(error.what());
     }
   }
-  if (!decoded) {
-    if (file.kind_by_name) {
-      throw ToolError(path.string() + ": not a valid " + binary_kind_name(*file.kind_by_name) +
-                      ": " + reasons.front());
-    }
-    std::string message = path.string() + ": not a scenario's binary file by its content";
-    for (const std::string& reason : reasons) {
-      message += "; " + reason;
-    }
-    throw ToolError(message);
+  if (file.kind_by_name) {
+    throw ToolError(path.string() + ": not a valid " + binary_kind_name(*file.kind_by_name) + ": " +
+                    reasons.front());
   }
+  std::string message = path.string() + ": not a scenario's binary file by its content";
+  for (const std::string& reason : reasons) {
+    message += "; " + reason;
+  }
+  throw ToolError(message);
+}
+
+void check_beside(const fs::path& path, const std::function<void()>& check) {
+  try {
+    check();
+  } catch (const DecodeError& error) {
+    throw ToolError(path.string() + ": " + error.what());
+  }
+}
+
+/// The tables beside the files of one command, each read at most once: a table that is one of
+/// the files given is taken from there.
+class TablesBeside {
+ public:
+  /// `given` are the outcomes of loading `paths`: none of them is read again.
+  TablesBeside(const std::vector<fs::path>& paths,
+               const std::vector<std::variant<LoadedFile, ToolError>>& given) {
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      Known k{paths[i], nullptr, {}};
+      if (const auto* file = std::get_if<LoadedFile>(&given[i])) {
+        k.table = file->table;
+        if (!k.table) {
+          k.failure = not_checked(paths[i], std::string("it is a ") + binary_kind_name(file->kind));
+        }
+      } else {
+        k.failure = not_checked(paths[i], std::get<ToolError>(given[i]).what());
+      }
+      known_.push_back(std::move(k));
+    }
+  }
+
+  /// The table at `beside` (when there is one), or a note on why nothing was checked.
+  std::shared_ptr<const ScenarioTable> table(const std::optional<fs::path>& beside,
+                                             std::vector<std::string>& notes) {
+    if (!beside) {
+      notes.push_back(
+          "no scenario-table file beside it: the cell count was not checked against "
+          "the line length");
+      return nullptr;
+    }
+    for (const Known& k : known_) {
+      if (same_file(k.path, *beside)) {
+        if (!k.table) {
+          notes.push_back(k.failure);
+        }
+        return k.table;
+      }
+    }
+    Known read{*beside, nullptr, {}};
+    try {
+      read.table = std::make_shared<const ScenarioTable>(
+          decode_table(read_whole_file(*beside, binary_read_limit())));
+    } catch (const std::exception& error) {
+      read.failure = not_checked(*beside, error.what());
+      notes.push_back(read.failure);
+    }
+    known_.push_back(read);
+    return read.table;
+  }
+
+ private:
+  static std::string not_checked(const fs::path& beside, const std::string& reason) {
+    return beside.string() + " beside it could not be read (" + reason +
+           "): nothing was checked against it";
+  }
+
+  struct Known {
+    fs::path path;
+    std::shared_ptr<const ScenarioTable> table;  // nothing when it could not be read
+    std::string failure;
+  };
+  std::vector<Known> known_;
+};
+
+/// Checks a grid or profile file against the table beside it.
+void check_against_beside(LoadedFile& file, TablesBeside& tables) {
   switch (file.kind) {
     case BinaryKind::table:
       break;
     case BinaryKind::grid:
-      file.table_beside = read_table_beside(table_beside_grid(path), file.notes);
+      file.table_beside = tables.table(table_beside_grid(file.path), file.notes);
       if (file.table_beside) {
-        check_beside(path, [&] { check_grid_against_table(*file.grid, *file.table_beside); });
+        check_beside(file.path, [&] { check_grid_against_table(*file.grid, *file.table_beside); });
       }
       break;
     case BinaryKind::profile:
-      file.table_beside = read_table_beside(table_beside_profile(path), file.notes);
+      file.table_beside = tables.table(table_beside_profile(file.path), file.notes);
       if (file.table_beside) {
-        check_beside(path, [&] { check_profile_against_table(*file.profile, *file.table_beside); });
+        check_beside(file.path,
+                     [&] { check_profile_against_table(*file.profile, *file.table_beside); });
       }
       break;
   }
-  return file;
+}
+
+}  // namespace
+
+std::vector<std::variant<LoadedFile, ToolError>> load_binary_files(
+    const std::vector<fs::path>& paths) {
+  std::vector<std::variant<LoadedFile, ToolError>> out;
+  for (const fs::path& path : paths) {
+    try {
+      out.emplace_back(load_alone(path));
+    } catch (const ToolError& error) {
+      out.emplace_back(error);
+    }
+  }
+  TablesBeside tables(paths, out);
+  for (auto& entry : out) {
+    if (auto* file = std::get_if<LoadedFile>(&entry)) {
+      try {
+        check_against_beside(*file, tables);
+      } catch (const ToolError& error) {
+        entry = error;
+      }
+    }
+  }
+  return out;
+}
+
+LoadedFile load_binary_file(const fs::path& path) {
+  auto loaded = load_binary_files({path});
+  if (auto* error = std::get_if<ToolError>(&loaded.front())) {
+    throw *error;
+  }
+  return std::get<LoadedFile>(std::move(loaded.front()));
 }
 
 std::string read_as_text(const LoadedFile& file) {
@@ -148,6 +228,41 @@ LoadedScenario load_scenario(const ScenarioPaths& paths) {
     check_beside(paths.profile, [&] { check_profile_against_table(*s.profile, s.table); });
   }
   return s;
+}
+
+std::vector<LoadedFile> loaded_files(const LoadedScenario& scenario) {
+  const auto table = std::make_shared<const ScenarioTable>(scenario.table);
+  std::vector<LoadedFile> files;
+  LoadedFile t{scenario.paths.table,
+               BinaryKind::table,
+               kind_from_name(scenario.paths.table),
+               nullptr,
+               table,
+               nullptr,
+               nullptr,
+               {}};
+  files.push_back(std::move(t));
+  LoadedFile g{scenario.paths.grid,
+               BinaryKind::grid,
+               kind_from_name(scenario.paths.grid),
+               std::make_shared<const TrackGrid>(scenario.grid),
+               nullptr,
+               nullptr,
+               table,
+               {}};
+  files.push_back(std::move(g));
+  if (scenario.profile) {
+    LoadedFile p{scenario.paths.profile,
+                 BinaryKind::profile,
+                 kind_from_name(scenario.paths.profile),
+                 nullptr,
+                 nullptr,
+                 std::make_shared<const DecodedPlan>(*scenario.profile),
+                 table,
+                 {}};
+    files.push_back(std::move(p));
+  }
+  return files;
 }
 
 }  // namespace scenario::tool

@@ -33,14 +33,17 @@ int dump(const DumpOptions& args, std::ostream& out, std::ostream& err) {
   }
   // Every file is read and checked before anything is printed; the good ones are shown, the bad
   // ones named (on standard error, and in the JSON document's "errors").
+  // Each file is read once, also when it is the table beside another.
   std::vector<LoadedFile> files;
   OrderedJson errors = OrderedJson::array();
-  for (const std::string& name : args.files) {
-    try {
-      files.push_back(load_binary_file(name));
-    } catch (const ToolError& error) {
-      err << "scenario_tool dump: " << shown(error.what()) << '\n';
-      errors.push_back({{"file", utf8_text(name)}, {"message", utf8_text(error.what())}});
+  auto loaded = load_binary_files({args.files.begin(), args.files.end()});
+  for (std::size_t i = 0; i < loaded.size(); ++i) {
+    if (auto* file = std::get_if<LoadedFile>(&loaded[i])) {
+      files.push_back(std::move(*file));
+    } else {
+      const std::string message = std::get<ToolError>(loaded[i]).what();
+      err << "scenario_tool dump: " << shown(message) << '\n';
+      errors.push_back({{"file", utf8_text(args.files[i])}, {"message", utf8_text(message)}});
     }
   }
   if (args.csv) {

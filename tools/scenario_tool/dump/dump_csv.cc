@@ -2,8 +2,11 @@
 
 #include <iomanip>
 #include <limits>
+#include <string_view>
+#include <type_traits>
 
 #include "model/track_cell.h"
+#include "output/record_layout.h"
 #include "readback/describe.h"
 #include "readback/display_text.h"
 
@@ -31,28 +34,60 @@ std::string joined(const std::vector<Field>& fields) {
   return out;
 }
 
+/// The decoded columns that follow a cell's stored member: the item's name after its kind, its
+/// values split as they were packed after the last of them, the speed limit in km/h (stored
+/// divided by 5) and the gradient in per mille (stored plus 100) after theirs.
+struct DecodedColumn {
+  std::string_view after;
+  const char* name;
+  std::string (*value)(const TrackCell&);
+};
+const DecodedColumn k_decoded_cell_columns[] = {
+    {"kind", "item",
+     [](const TrackCell& c) { return quoted(c.kind == 0 ? "" : kind_name(c.kind)); }},
+    {"value_d", "decoded",
+     [](const TrackCell& c) { return quoted(c.kind == 0 ? "" : joined(item_fields(c))); }},
+    {"speed_limit", "speed_limit_kmh",
+     [](const TrackCell& c) { return std::to_string(speed_limit_kmh(c)); }},
+    {"gradient", "gradient_per_mille",
+     [](const TrackCell& c) { return std::to_string(gradient_per_mille(c)); }},
+};
+
 void grid_csv(std::ostream& out, const TrackGrid& grid) {
-  // Each stored member keeps its column; the decoded values follow the members they come from:
-  // the item's values split as they were packed, the speed limit in km/h (stored divided by 5)
-  // and the gradient in per mille (stored plus 100).
-  out << "cell,position_m,kind,item,value_a,value_b,value_c,value_d,decoded,open_delay,approach,"
-         "terrain,speed_limit,speed_limit_kmh,gradient,gradient_per_mille,adhesion\n";
+  // Each stored member keeps its column, in file order; the decoded values follow the members
+  // they come from.
+  out << "cell,position_m";
+  for (const MemberInfo& info : k_track_cell_members) {
+    out << ',' << info.name;
+    for (const DecodedColumn& column : k_decoded_cell_columns) {
+      if (column.after == info.name) {
+        out << ',' << column.name;
+      }
+    }
+  }
+  out << '\n';
   std::int64_t i = 0;
   for (const TrackCell& c : grid.cells()) {
-    const std::string decoded = c.kind == 0 ? "" : joined(item_fields(c));
-    out << i << ',' << item_position(c.kind, i) << ',' << int{c.kind} << ','
-        << quoted(c.kind == 0 ? "" : kind_name(c.kind)) << ',' << c.value_a << ',' << c.value_b
-        << ',' << c.value_c << ',' << c.value_d << ',' << quoted(decoded) << ','
-        << int{c.open_delay} << ',' << int{c.approach} << ',' << int{c.terrain} << ','
-        << int{c.speed_limit} << ',' << speed_limit_kmh(c) << ',' << int{c.gradient} << ','
-        << gradient_per_mille(c) << ',' << int{c.adhesion} << '\n';
+    out << i << ',' << item_position(c.kind, i);
+    for_each_member(c, [&](const MemberInfo& info, auto v) {
+      out << ',' << std::int64_t{v};
+      for (const DecodedColumn& column : k_decoded_cell_columns) {
+        if (column.after == info.name) {
+          out << ',' << column.value(c);
+        }
+      }
+    });
+    out << '\n';
     ++i;
   }
 }
 
 void table_csv(std::ostream& out, const ScenarioTable& table) {
-  out << "slot,role,flag_a,num_1,num_2,num_3,flag_b,text,word_1,word_2,word_3,word_4,word_5,"
-         "byte_1,byte_2,byte_3,byte_4,num_4,decoded\n";
+  out << "slot,role";
+  for (const MemberInfo& info : k_scenario_entry_members) {
+    out << ',' << info.name;
+  }
+  out << ",decoded\n";
   std::vector<std::string> decoded(table.size());
   for (const SlotView& v : table_view(table)) {
     decoded[static_cast<std::size_t>(v.slot)] = joined(v.fields);
@@ -62,13 +97,15 @@ void table_csv(std::ostream& out, const ScenarioTable& table) {
     }
   }
   for (std::size_t i = 0; i < table.size(); ++i) {
-    const ScenarioEntry& e = table[i];
-    out << i << ',' << slot_role_name(slot_role(table, i)) << ',' << int{e.flag_a} << ',' << e.num_1
-        << ',' << e.num_2 << ',' << e.num_3 << ',' << int{e.flag_b} << ','
-        << quoted(shown_1252(e.text)) << ',' << e.word_1 << ',' << e.word_2 << ',' << e.word_3
-        << ',' << e.word_4 << ',' << e.word_5 << ',' << int{e.byte_1} << ',' << int{e.byte_2} << ','
-        << int{e.byte_3} << ',' << int{e.byte_4} << ',' << e.num_4 << ',' << quoted(decoded[i])
-        << '\n';
+    out << i << ',' << slot_role_name(slot_role(table, i));
+    for_each_member(table[i], [&out](const MemberInfo&, const auto& v) {
+      if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>) {
+        out << ',' << quoted(shown_1252(v));
+      } else {
+        out << ',' << std::int64_t{v};
+      }
+    });
+    out << ',' << quoted(decoded[i]) << '\n';
   }
 }
 

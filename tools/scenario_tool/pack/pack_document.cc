@@ -43,7 +43,7 @@ PackedFile packed(const json& entry, std::size_t index) {
       file.write = [table](ByteOutput& out) { write_table(*table, out); };
     } else if (file.kind == "profile") {
       auto bytes =
-          std::make_shared<std::string>(encode_plan(profile_from_json(entry.at("points"))));
+          std::make_shared<std::string>(encode_profile(profile_from_json(entry.at("points"))));
       file.write = [bytes](ByteOutput& out) { out.write(*bytes); };
     } else {
       throw ToolError(where + ": \"kind\" must be \"grid\", \"table\" or \"profile\"");

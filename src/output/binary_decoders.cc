@@ -1,13 +1,13 @@
-#include "readback/decode.h"
+#include "output/binary_decoders.h"
 
 #include <bit>
-#include <cmath>
+#include <type_traits>
 
 #include "model/rounding.h"
 #include "model/stamping.h"
-#include "output/binary_files.h"
+#include "output/record_layout.h"
 
-namespace scenario::tool {
+namespace scenario {
 namespace {
 
 /// Reads little-endian, packed values; running past the end is a DecodeError naming `what`.
@@ -18,18 +18,25 @@ class ByteSource {
   std::size_t offset() const { return pos_; }
   std::size_t left() const { return bytes_.size() - pos_; }
 
-  std::uint8_t u8(const std::string& what) { return static_cast<std::uint8_t>(le(1, what)); }
-  std::uint16_t u16(const std::string& what) { return static_cast<std::uint16_t>(le(2, what)); }
-  std::int16_t i16(const std::string& what) { return static_cast<std::int16_t>(u16(what)); }
-  std::int32_t i32(const std::string& what) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(le(4, what)));
+  /// A member in the width of its type (output/record_members.def).
+  template <typename T>
+  requires std::is_arithmetic_v<T> T get(const std::string& what) {
+    if constexpr (std::is_same_v<T, double>) {
+      return std::bit_cast<double>(le(8, what));
+    } else {
+      using Unsigned = std::make_unsigned_t<T>;
+      return static_cast<T>(static_cast<Unsigned>(le(sizeof(T), what)));
+    }
   }
-  double f64(const std::string& what) { return std::bit_cast<double>(le(8, what)); }
   std::string text(std::size_t n, const std::string& what) {
     need(n, what);
     std::string out(bytes_.substr(pos_, n));
     pos_ += n;
     return out;
+  }
+  void skip(std::size_t n, const std::string& what) {
+    need(n, what);
+    pos_ += n;
   }
 
  private:
@@ -59,6 +66,67 @@ constexpr const char* k_grid = "grid file";
 constexpr const char* k_table = "scenario-table file";
 constexpr const char* k_profile = "profile file";
 
+constexpr std::uint64_t k_largest_grid_cells =
+    static_cast<std::uint64_t>(grid_upper_index(k_longest_line_m)) + 1;
+constexpr std::uint64_t k_largest_profile_elements =
+    2 * static_cast<std::uint64_t>(k_longest_line_m + 7000 + 1);
+constexpr std::uint64_t k_slot_records = static_cast<std::uint64_t>(k_slot_count);
+constexpr std::uint64_t k_smallest_table_bytes = k_slot_records * k_record_bytes_without_text;
+
+/// The largest element: its tag and the widest value a tag names.
+constexpr std::uint64_t largest_element_bytes() {
+  std::uint64_t tag = 0;
+  std::uint64_t value = 0;
+#define PROFILE_ELEMENT_TAG(name, type, offset, meaning) tag = sizeof(type);
+#define PROFILE_ELEMENT_VALUE(name, type, offset, tag_value, meaning) \
+  value = value < sizeof(type) ? sizeof(type) : value;
+#include "output/record_members.def"
+  return tag + value;
+}
+
+/// Reads one profile element into `e`; false for a tag the file format does not have (`tag`
+/// then holds it).
+bool read_element(ByteSource& in, const std::string& what, PlanElement& e, std::uint64_t& tag) {
+#define PROFILE_ELEMENT_TAG(name, type, offset, meaning) tag = in.get<type>(what);
+#include "output/record_members.def"
+  switch (tag) {
+    case static_cast<std::uint16_t>(ProfileTag::empty):
+      e = PlanElement{};
+      return true;
+#define PROFILE_ELEMENT_VALUE(name, type, offset, tag_value, meaning)                             \
+  case tag_value:                                                                                 \
+    e = PlanElement{static_cast<ProfileTag>(tag_value), static_cast<double>(in.get<type>(what))}; \
+    return true;
+#include "output/record_members.def"
+    default:
+      return false;
+  }
+}
+
+/// A grid of `count` cells is refused when it has fewer than the two every grid has, or more
+/// than the longest line's.
+void check_cell_count(std::uint64_t count) {
+  if (count < 2) {
+    throw DecodeError(std::string(k_grid) + ": " + std::to_string(count) +
+                      " cells; a grid has at least cells 0 and 1 (cell 1 holds the format "
+                      "marker)");
+  }
+  if (count > k_largest_grid_cells) {
+    throw DecodeError(std::string(k_grid) + ": " + std::to_string(count) + " cells, but no " +
+                      k_grid + " of a line of at most 1,000,000 m has more than " +
+                      std::to_string(k_largest_grid_cells));
+  }
+}
+
+void check_format_marker(const TrackGrid& grid) {
+  const std::int16_t marker = grid.at(1).value_a;
+  if (marker != k_grid_format_marker) {
+    throw DecodeError(std::string(k_grid) + ": cell 1 must hold the format marker " +
+                      std::to_string(k_grid_format_marker) + " in value_a, but holds " +
+                      std::to_string(marker));
+  }
+}
+
 }  // namespace
 
 const char* binary_kind_name(BinaryKind kind) {
@@ -73,32 +141,24 @@ const char* binary_kind_name(BinaryKind kind) {
   return "file";
 }
 
-namespace {
+std::uint64_t largest_grid_cells() {
+  return k_largest_grid_cells;
+}
 
-constexpr std::uint64_t k_largest_grid_cells =
-    static_cast<std::uint64_t>(grid_upper_index(k_longest_line_m)) + 1;
-constexpr std::uint64_t k_largest_profile_elements =
-    2 * static_cast<std::uint64_t>(k_longest_line_m + 7000 + 1);
-constexpr std::uint64_t k_slot_records = static_cast<std::uint64_t>(k_slot_count);
-constexpr std::uint64_t k_smallest_table_bytes = k_slot_records * k_record_bytes_without_text;
-
-}  // namespace
+std::uint64_t largest_profile_elements() {
+  return k_largest_profile_elements;
+}
 
 std::uint64_t largest_file_bytes(BinaryKind kind) {
   switch (kind) {
     case BinaryKind::grid:
       return k_largest_grid_cells * k_cell_bytes;
     case BinaryKind::profile:
-      return k_largest_profile_elements * 10;
+      return k_largest_profile_elements * largest_element_bytes();
     case BinaryKind::table:
       return k_smallest_table_bytes + k_slot_records * k_max_text_bytes;
   }
   return 0;
-}
-
-ReadLimit binary_read_limit() {
-  return {largest_file_bytes(BinaryKind::profile),
-          "a scenario's binary file (of a line of at most 1,000,000 m)"};
 }
 
 void check_file_size(BinaryKind kind, std::uint64_t size) {
@@ -110,22 +170,9 @@ void check_file_size(BinaryKind kind, std::uint64_t size) {
   }
 }
 
-std::optional<BinaryKind> kind_from_name(const std::filesystem::path& path) {
-  const std::string name = path.filename().string();
-  auto ends_with = [&](std::string_view tail) {
-    return name.size() > tail.size() &&
-           name.compare(name.size() - tail.size(), tail.size(), tail.data(), tail.size()) == 0;
-  };
-  if (ends_with("_linea.dat")) {
-    return BinaryKind::profile;
-  }
-  if (ends_with(".sim")) {
-    return BinaryKind::table;
-  }
-  if (ends_with(".dat")) {
-    return BinaryKind::grid;
-  }
-  return std::nullopt;
+void check_grid(const TrackGrid& grid) {
+  check_cell_count(grid.exists() ? grid.cells().size() : 0);
+  check_format_marker(grid);
 }
 
 TrackGrid decode_grid(std::string_view bytes) {
@@ -138,34 +185,17 @@ TrackGrid decode_grid(std::string_view bytes) {
                       " bytes more); the file is cut short, extended or of another kind");
   }
   const std::size_t count = bytes.size() / k_cell_bytes;
-  if (count < 2) {
-    throw DecodeError(std::string(k_grid) + ": " + std::to_string(count) +
-                      " cells; a grid has at least cells 0 and 1 (cell 1 holds the format "
-                      "marker)");
-  }
+  check_cell_count(count);
   TrackGrid grid;
   grid.create(static_cast<std::int64_t>(count) - 1);
   ByteSource in(bytes, k_grid);
   for (TrackCell& c : grid.cells()) {
     const std::string what = "cell " + std::to_string(in.offset() / k_cell_bytes);
-    c.kind = in.u8(what);
-    c.value_a = in.i16(what);
-    c.value_b = in.i16(what);
-    c.value_c = in.i16(what);
-    c.value_d = in.i16(what);
-    c.open_delay = in.u8(what);
-    c.approach = in.u8(what);
-    c.terrain = in.u8(what);
-    c.speed_limit = in.u8(what);
-    c.gradient = in.u8(what);
-    c.adhesion = in.u8(what);
+    for_each_member(c, [&](const MemberInfo&, auto& member) {
+      member = in.get<std::remove_reference_t<decltype(member)>>(what);
+    });
   }
-  const std::int16_t marker = grid.at(1).value_a;
-  if (marker != k_grid_format_marker) {
-    throw DecodeError(std::string(k_grid) + ": cell 1 must hold the format marker " +
-                      std::to_string(k_grid_format_marker) + " in value_a, but holds " +
-                      std::to_string(marker));
-  }
+  check_format_marker(grid);
   return grid;
 }
 
@@ -174,25 +204,16 @@ ScenarioTable decode_table(std::string_view bytes) {
   ScenarioTable table;
   ByteSource in(bytes, k_table);
   for (std::size_t slot = 0; slot < table.size(); ++slot) {
-    ScenarioEntry& e = table[slot];
     const std::string what = "slot " + std::to_string(slot) + " of 87";
-    e.flag_a = in.u8(what);
-    e.num_1 = in.i32(what);
-    e.num_2 = in.i32(what);
-    e.num_3 = in.i32(what);
-    e.flag_b = in.u8(what);
-    const std::uint16_t n = in.u16(what);
-    e.text = in.text(n, what + " (its text of " + std::to_string(n) + " characters)");
-    e.word_1 = in.i16(what);
-    e.word_2 = in.i16(what);
-    e.word_3 = in.i16(what);
-    e.word_4 = in.i16(what);
-    e.word_5 = in.i16(what);
-    e.byte_1 = in.u8(what);
-    e.byte_2 = in.u8(what);
-    e.byte_3 = in.u8(what);
-    e.byte_4 = in.u8(what);
-    e.num_4 = in.i32(what);
+    for_each_member(table[slot], [&](const MemberInfo&, auto& member) {
+      using Member = std::remove_reference_t<decltype(member)>;
+      if constexpr (std::is_same_v<Member, std::string>) {
+        const auto n = in.get<std::uint16_t>(what);
+        member = in.text(n, what + " (its text of " + std::to_string(n) + " characters)");
+      } else {
+        member = in.get<Member>(what);
+      }
+    });
   }
   if (in.left() != 0) {
     throw DecodeError(std::string(k_table) + ": " + std::to_string(in.left()) +
@@ -208,21 +229,31 @@ ScenarioTable decode_table(std::string_view bytes) {
   return table;
 }
 
+void check_plan_size(std::uint64_t count) {
+  if (count > k_largest_profile_elements) {
+    throw DecodeError(std::string(k_profile) + ": more than " +
+                      std::to_string(k_largest_profile_elements) +
+                      " elements, but a line of at most 1,000,000 m has 2 x 1,007,001");
+  }
+  if (count < 2 || count % 2 != 0) {
+    throw DecodeError(std::string(k_profile) + ": " + std::to_string(count) +
+                      " elements; a profile holds two rows of equal length (an even number, at "
+                      "least 2)");
+  }
+}
+
 DecodedPlan decode_profile(std::string_view bytes) {
   check_file_size(BinaryKind::profile, bytes.size());
   // First pass: count the elements and check the tags, so the plan can be sized.
-  std::size_t count = 0;
+  std::uint64_t count = 0;
   {
     ByteSource in(bytes, k_profile);
+    PlanElement e;
     while (in.left() != 0) {
       const std::string what = "element " + std::to_string(count);
       const std::size_t at = in.offset();
-      const std::uint16_t tag = in.u16(what);
-      if (tag == 2) {
-        in.i16(what);
-      } else if (tag == 5) {
-        in.f64(what);
-      } else if (tag != 0) {
+      std::uint64_t tag = 0;
+      if (!read_element(in, what, e, tag)) {
         throw DecodeError(std::string(k_profile) + ": element " + std::to_string(count) +
                           " at offset " + std::to_string(at) + " has the tag " +
                           std::to_string(tag) +
@@ -230,26 +261,16 @@ DecodedPlan decode_profile(std::string_view bytes) {
       }
       ++count;
       if (count > k_largest_profile_elements) {
-        throw DecodeError(std::string(k_profile) + ": more than " +
-                          std::to_string(k_largest_profile_elements) +
-                          " elements, but a line of at most 1,000,000 m has 2 x 1,007,001");
+        check_plan_size(count);
       }
     }
   }
-  if (count < 2 || count % 2 != 0) {
-    throw DecodeError(std::string(k_profile) + ": " + std::to_string(count) +
-                      " elements; a profile holds two rows of equal length (an even number, at "
-                      "least 2)");
-  }
+  check_plan_size(count);
   DecodedPlan plan = DecodedPlan::with_last_metre(static_cast<std::int64_t>(count / 2) - 1);
   ByteSource in(bytes, k_profile);
   for (PlanElement& e : plan.elements) {
-    const std::uint16_t tag = in.u16("element");
-    if (tag == 2) {
-      e = {ProfileTag::integer, static_cast<double>(in.i16("element"))};
-    } else if (tag == 5) {
-      e = {ProfileTag::real, in.f64("element")};
-    }
+    std::uint64_t tag = 0;
+    read_element(in, "element", e, tag);
   }
   return plan;
 }
@@ -278,25 +299,4 @@ void check_profile_against_table(const DecodedPlan& plan, const ScenarioTable& t
   }
 }
 
-std::optional<BinaryKind> guess_kind(std::string_view bytes) {
-  for (BinaryKind kind : {BinaryKind::table, BinaryKind::profile, BinaryKind::grid}) {
-    try {
-      switch (kind) {
-        case BinaryKind::table:
-          decode_table(bytes);
-          break;
-        case BinaryKind::profile:
-          decode_profile(bytes);
-          break;
-        case BinaryKind::grid:
-          decode_grid(bytes);
-          break;
-      }
-      return kind;
-    } catch (const DecodeError&) {
-    }
-  }
-  return std::nullopt;
-}
-
-}  // namespace scenario::tool
+}  // namespace scenario

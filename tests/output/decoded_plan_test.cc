@@ -3,16 +3,12 @@
 #include <limits>
 #include <string>
 
-#include "readback/decode.h"
-#include "readback/decoded_plan.h"
+#include "output/binary_decoders.h"
+#include "output/binary_files.h"
 #include "support/test_support.h"
-#include "tools/tool_fixture.h"
 
 namespace scenario::testing {
 namespace {
-
-using tool::DecodedPlan;
-using tool::PlanElement;
 
 // Every kind of element, in both rows, encoded as the profile file holds it and read back.
 TEST(DecodedPlan, EncodesEachElementWithItsTagAndReadsBackTheSame) {
@@ -21,7 +17,7 @@ TEST(DecodedPlan, EncodesEachElementWithItsTagAndReadsBackTheSame) {
   plan.at(0, 1) = {ProfileTag::integer, -2};
   plan.at(1, 0) = {ProfileTag::real, 1.0};
   plan.at(1, 2) = {ProfileTag::real, -std::numeric_limits<double>::infinity()};
-  const std::string bytes = tool::encode_plan(plan);
+  const std::string bytes = encode_profile(plan);
   EXPECT_EQ(bytes, std::string("\x02\x00\x00\x00"
                                "\x02\x00\xFE\xFF"
                                "\x00\x00"
@@ -29,7 +25,7 @@ TEST(DecodedPlan, EncodesEachElementWithItsTagAndReadsBackTheSame) {
                                "\x00\x00"
                                "\x05\x00\x00\x00\x00\x00\x00\x00\xF0\xFF",
                                32));
-  const DecodedPlan back = tool::decode_profile(bytes);
+  const DecodedPlan back = decode_profile(bytes);
   ASSERT_EQ(back.last_metre(), 2);
   for (int row = 0; row < 2; ++row) {
     for (std::int64_t m = 0; m <= 2; ++m) {
@@ -40,11 +36,20 @@ TEST(DecodedPlan, EncodesEachElementWithItsTagAndReadsBackTheSame) {
   }
 }
 
-TEST(DecodedPlan, ABuiltProfileFileReadsBackToTheSameBytes) {
-  TempFolder folder;
-  write_hand_built(folder.path());
-  const std::string bytes = read_bytes(folder / k_hand_profile);
-  EXPECT_EQ(tool::encode_plan(tool::decode_profile(bytes)), bytes);
+TEST(DecodedPlan, AWrittenProfileReadsBackToTheSameBytes) {
+  LineProfile profile;
+  profile.create(7400);
+  profile.set_starting_points();
+  profile.straight_to(300);
+  profile.curve_to(1300, 0.001);
+  profile.straight_to(7000);  // metres 7001 .. 7400 stay empty
+  const std::string bytes = encode_profile(profile);
+  const DecodedPlan plan = decode_profile(bytes);
+  ASSERT_EQ(plan.last_metre(), 7400);
+  EXPECT_EQ(plan.at(1, 1).tag, ProfileTag::integer);
+  EXPECT_EQ(plan.at(0, 7000).tag, ProfileTag::real);
+  EXPECT_EQ(plan.at(1, 7001).tag, ProfileTag::empty);
+  EXPECT_EQ(encode_profile(plan), bytes);
 }
 
 }  // namespace

@@ -1,18 +1,15 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "model/scenario_table.h"
 #include "model/track_grid.h"
-#include "platform/checked_read.h"
-#include "readback/decoded_plan.h"
+#include "output/decoded_plan.h"
 
-namespace scenario::tool {
+namespace scenario {
 
 /// The three binary files of a built scenario.
 enum class BinaryKind : std::uint8_t { profile, table, grid };
@@ -29,22 +26,19 @@ class DecodeError : public std::runtime_error {
 /// The longest line a scenario can have, in metres: no valid binary file belongs to a longer one.
 inline constexpr std::int64_t k_longest_line_m = 1'000'000;
 
-/// The most bytes a file of `kind` can hold, from its format and the longest line: the grid
-/// round((1,000,000 + 7000) / 50) + 1 cells of 15 bytes, the profile 2 x 1,007,001 elements of at
-/// most 10 bytes, the table 87 records of 34 bytes with texts of at most 65,535 bytes.
-std::uint64_t largest_file_bytes(BinaryKind kind);
+/// The most cells a grid file and the most elements a profile file of a line of at most
+/// 1,000,000 m hold: round((1,000,000 + 7000) / 50) + 1 cells, 2 x 1,007,001 elements.
+std::uint64_t largest_grid_cells();
+std::uint64_t largest_profile_elements();
 
-/// What a read of any binary file may hold, for the platform's checked read: the largest kind's
-/// size, so that a file under another kind's name is still read and recognised by its content.
-ReadLimit binary_read_limit();
+/// The most bytes a file of `kind` can hold, from its format and the longest line: the grid
+/// its largest cell count of 15 bytes, the profile its largest element count of at most 10 bytes,
+/// the table 87 records of 34 bytes with texts of at most 65,535 bytes.
+std::uint64_t largest_file_bytes(BinaryKind kind);
 
 /// Refuses, before decoding, a file of `kind` larger than any line can make (smaller ones are
 /// told apart by the decoder, which names what is missing). Throws DecodeError.
 void check_file_size(BinaryKind kind, std::uint64_t size);
-
-/// The kind a file name stands for: "..._linea.dat" is a profile file, "....sim" a scenario-table
-/// file, any other "....dat" a grid file. Nothing for other names.
-std::optional<BinaryKind> kind_from_name(const std::filesystem::path& path);
 
 /// The grid file: a whole number of 15-byte cells, at least two, with the format marker 5121 in
 /// cell 1. Throws DecodeError.
@@ -58,6 +52,12 @@ ScenarioTable decode_table(std::string_view bytes);
 /// after the last. Throws DecodeError.
 DecodedPlan decode_profile(std::string_view bytes);
 
+/// What `decode_grid` and `decode_profile` check of a grid and a plan made otherwise (`pack`):
+/// a cell count of 2 to the largest grid's, the format marker in cell 1; an even element count
+/// of 2 to the largest profile's. Throws DecodeError.
+void check_grid(const TrackGrid& grid);
+void check_plan_size(std::uint64_t elements);
+
 /// Checks a grid against the line length its scenario table holds (slot 84): the grid must have
 /// round((L + 7000) / 50) + 1 cells. Throws DecodeError.
 void check_grid_against_table(const TrackGrid& grid, const ScenarioTable& table);
@@ -65,7 +65,4 @@ void check_grid_against_table(const TrackGrid& grid, const ScenarioTable& table)
 /// Checks a profile against the line length its scenario table holds: metres 0 .. L + 7000.
 void check_profile_against_table(const DecodedPlan& plan, const ScenarioTable& table);
 
-/// The kind whose decoder accepts `bytes`, if any; used to tell an author which file they gave.
-std::optional<BinaryKind> guess_kind(std::string_view bytes);
-
-}  // namespace scenario::tool
+}  // namespace scenario

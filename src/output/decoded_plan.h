@@ -6,7 +6,7 @@
 
 #include "model/line_profile.h"
 
-namespace scenario::tool {
+namespace scenario {
 
 /// One element of a plan as the profile file holds it: its tag and its value (a 16-bit integer
 /// is held exactly by the double; an empty element reads as 0).
@@ -37,7 +37,4 @@ struct DecodedPlan {
   std::vector<PlanElement> elements;
 };
 
-/// The profile file's bytes for `plan`: each element a 16-bit tag and its value.
-std::string encode_plan(const DecodedPlan& plan);
-
-}  // namespace scenario::tool
+}  // namespace scenario
