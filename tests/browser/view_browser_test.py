@@ -44,13 +44,14 @@ def page_model(path):
 
 
 def station_names(model):
-    table = next(f for f in model["files"] if f["kind"] == "table")
-    return [s.get("text", "") for s in table["used_slots"] if s["role"] == "station"]
+    return [s["name"] for s in model["stations"]]
 
 
 def signals(model):
-    grid = next(f for f in model["files"] if f["kind"] == "grid")
-    return [i for i in grid["items"] if i["kind"] == 1]
+    """The signals' items, each with its values by name as the model's kinds name them."""
+    fields = {k["kind"]: k["fields"] for k in model["kinds"]}
+    return [dict(i, values=dict(zip(fields[1], i["values"])))
+            for i in model["items"] if i["kind"] == 1]
 
 
 class Page:
@@ -193,8 +194,8 @@ class ProgramPageTest(unittest.TestCase):
         time.sleep(0.2)
         metre = 93150
         x, y = self.page.js(
-            "const v = window.scenarioView; const t = v.plan.transform; const p = v.model.plan;"
-            "return [t.sx(p.x[arguments[0]]), t.sy(p.y[arguments[0]])];", metre)
+            "const v = window.scenarioView; return v.plan.point(arguments[0], v.plan.transform);",
+            metre)
         plan = self.page.driver.find_element(By.ID, "plan")
         ActionChains(self.page.driver).move_to_element_with_offset(
             plan, int(round(x - plan.size["width"] / 2)),

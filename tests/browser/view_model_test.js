@@ -1,13 +1,16 @@
-// The page's reading of the model without a browser: kilometres from the progressive entries,
-// the way back from a kilometre to positions, and what a search text asks for.
-//   node view_model_test.js path/to/view_model.js
+// The page's reading of its model without a browser: kilometres from the chainage spans the
+// model gives, the way back from a kilometre to positions, what a search text asks for, and the
+// plan's path in levels of detail.
+//   node view_model_test.js path/to/view_model.js path/to/view_path.js ...
 'use strict';
 const assert = require('assert');
 const fs = require('fs');
 const vm = require('vm');
 
 const page = vm.createContext({});
-vm.runInContext(fs.readFileSync(process.argv[2], 'utf8'), page);
+for (const file of process.argv.slice(2)) {
+  vm.runInContext(fs.readFileSync(file, 'utf8'), page);
+}
 const run = (code) => vm.runInContext(code, page);
 
 let failures = 0;
@@ -20,45 +23,32 @@ function check(name, actual, expected) {
   }
 }
 
-// Slots 81 to 83 as the scenario table holds them; all-zero entries are no entries.
-const slots = (entries) => {
-  const out = [];
-  entries.forEach(([s, c], i) => {
-    out[81 + i] = {num_1: s, num_2: c};
-  });
-  return out;
-};
-const program = slots([[0, 111000], [0, 0], [0, 0]]);
-const stepped = slots([[5000, 20000], [0, 100000], [12000, 50000]]);  // not in order
+// Spans as the model gives them: position + offset from from_m up to to_m.
+const program = [{from_m: 0, to_m: null, offset_m: 111000}];
+const stepped = [
+  {from_m: 0, to_m: 5000, offset_m: 100000},
+  {from_m: 5000, to_m: 12000, offset_m: 15000},
+  {from_m: 12000, to_m: null, offset_m: 38000},
+];
 
-for (const [name, table, position, km] of [
+for (const [name, spans, position, km] of [
          ['program, start', program, 0, '111.000'],
          ['program, the slowdown', program, 213950, '324.950'],
          ['program, before its entry', program, -500, ''],
-         ['stepped, first entry', stepped, 4999, '104.999'],
-         ['stepped, second entry from its s on', stepped, 5000, '20.000'],
+         ['stepped, first span', stepped, 4999, '104.999'],
+         ['stepped, second span from its start on', stepped, 5000, '20.000'],
          ['stepped, within the second', stepped, 11999, '26.999'],
          ['stepped, third', stepped, 12050, '50.050'],
-         ['no entries: metres only', slots([[0, 0], [0, 0], [0, 0]]), 1234, ''],
-         ['before the first entry', slots([[1000, 5000], [0, 0], [0, 0]]), 500, ''],
+         ['no spans: metres only', [], 1234, ''],
+         ['negative chainage', [{from_m: 0, to_m: null, offset_m: -2000}], 500, '-1.500'],
 ]) {
-  page.entries = run('readChainage')(table);
-  check(name, run('kmText')(page.entries, position), km);
+  check(name, run('kmText')(spans, position), km);
 }
 
-page.entries = run('readChainage')(stepped);
-const positions = (c) => Array.from(run('positionsOfChainage')(page.entries, c, -1e9, 1e9));
-check('a km two entries read', positions(104000), [4000, 66000]);
-check('a km one entry reads', positions(20500), [5500]);
-check('a km no entry reaches', positions(30000), []);
-check('a km the third entry reads', positions(50000), [12000]);
-
-// Plan elements as the profile file holds them, [tag, value], and the plainer forms.
-for (const [element, want] of [
-         [[0, null], NaN], [[2, 1], 1], [[5, 12.5], 12.5], [[5, 'inf'], Infinity],
-         [[5, 'nan'], NaN], [null, NaN], [3.25, 3.25]]) {
-  check(`plan element ${JSON.stringify(element)}`, run('elementNumber')(element), want);
-}
+const positions = (c) => Array.from(run('positionsOfChainage')(stepped, c, -1e9, 1e9));
+check('a km two spans read', positions(104000), [4000, 66000]);
+check('a km one span reads', positions(20500), [5500]);
+check('a km no span reaches', positions(30000), []);
 
 for (const [text, want] of [
          ['213950 m', {metres: 213950}],
@@ -71,6 +61,25 @@ for (const [text, want] of [
 ]) {
   check(`search "${text}"`, JSON.parse(JSON.stringify(run('parseSearch')(text))), want);
 }
+
+// A plan of two levels: a straight piece 0..100 and, after a gap, a bend 200..300.
+const path = new (run('PlanPath'))({
+  last_metre: 300,
+  levels: [
+    {tolerance_m: 0.05, pieces: [[0, 0, 0, 100, 0, 100], [200, 0, 200, 250, 10, 250, 300, 30, 290]]},
+    {tolerance_m: 5, pieces: [[0, 0, 0, 100, 0, 100], [200, 0, 200, 300, 30, 290]]},
+  ],
+});
+check('point inside a piece', Array.from(path.pointAt(40)), [0, 40]);
+check('point between vertices', Array.from(path.pointAt(275)), [20, 270]);
+check('point in the gap', path.pointAt(150), null);
+check('the finest level for a fine pixel', path.level(0.01).tolerance, 0.05);
+check('the coarser level for a coarse pixel', path.level(10).tolerance, 5);
+const seen = [];
+path.each(path.level(0.01), 50, 220, (x, y, m, first) => seen.push([m, first]));
+check('vertices that draw 50 to 220', seen, [[0, true], [100, false], [200, true], [250, false]]);
+check('extent of 0 to 300', JSON.parse(JSON.stringify(path.extent(0, 300))),
+      {minX: 0, maxX: 30, minY: 0, maxY: 290});
 
 if (failures > 0) {
   console.error(`${failures} failed`);

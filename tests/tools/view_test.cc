@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "readback/load.h"
+#include "readback/scenario_facts.h"
+#include "scenario_tool/view/plan_levels.h"
 #include "support/test_support.h"
 #include "tools/tool_fixture.h"
 
@@ -34,7 +37,7 @@ json page_model(const std::string& page) {
   return json::parse(between(page, "<script type=\"application/json\" id=\"model\">", "</script>"));
 }
 
-TEST(ViewTest, PageIsSelfContainedAndCarriesWhatDumpJsonPrints) {
+TEST(ViewTest, PageIsSelfContainedAndCarriesTheScenariosFacts) {
   TempFolder folder;
   write_hand_built(folder.path());
   const auto html = folder / "view.html";
@@ -56,11 +59,58 @@ TEST(ViewTest, PageIsSelfContainedAndCarriesWhatDumpJsonPrints) {
     EXPECT_NE(page.find(part), std::string::npos) << part;
   }
 
-  const ToolRun dump =
-      run_tool({"dump", "--json", (folder / k_hand_table).string(), (folder / k_hand_grid).string(),
-                (folder / k_hand_profile).string()});
-  ASSERT_EQ(dump.status, 0) << dump.err;
-  EXPECT_EQ(page_model(page), json::parse(dump.out));
+  // The facts as the scenario's files give them: names, kilometres, stations with their times,
+  // the slowdown with its boards, the signals as records, the curve, the raw members.
+  const json model = page_model(page);
+  EXPECT_EQ(model["scenario"]["name"], "Handmade");
+  EXPECT_EQ(model["scenario"]["files"]["profile"], k_hand_profile);
+  EXPECT_EQ(model["line"]["length_m"], 10000);
+  EXPECT_EQ(model["line"]["grid_end_m"], 17050);
+  EXPECT_EQ(model["chainage"],
+            json::parse(R"([{"from_m":0,"to_m":null,"offset_m":111000,"slot":81}])"));
+  EXPECT_EQ(model["stations"][0]["time"], "14:03:00");
+  EXPECT_EQ(model["stations"][1]["name"], "BETA \xC3\x88");
+  EXPECT_EQ(model["slowdowns"][0]["warning_cell"], 76);
+  EXPECT_EQ(model["slowdowns"][0]["approach_cells"], json::parse("[75, 74, 73, 72]"));
+  EXPECT_EQ(model["signals"][1]["record"],
+            "segnale 7600: sx 2, s 4 1 0, rapp 0, dx 1, d 3 1 0, tempo 0");
+  EXPECT_EQ(model["curves"][0]["text"], "right-hand curve of class 4 (radius 1000 m, 1000 m)");
+  EXPECT_EQ(model["cells"][0][0], 1);
+  EXPECT_EQ(model["cells"][0][2], 5121) << "cell 1's format marker among the raw members";
+  // The plan in levels of detail: the finest keeps every metre's point within 5 cm, in far fewer
+  // vertices than metres; `dump --json` keeps every point.
+  const json& levels = model["plan"]["levels"];
+  ASSERT_GE(levels.size(), 2u);
+  EXPECT_EQ(levels[0]["tolerance_m"], 0.05);
+  EXPECT_LT(levels[0]["pieces"][0].size() / 3, 300u);
+  EXPECT_EQ(levels[0]["pieces"][0][0], 0);
+  EXPECT_EQ(levels[0]["pieces"][0][levels[0]["pieces"][0].size() - 3], 16998);
+}
+
+TEST(ViewTest, ASlotTextManyItemsNameIsWrittenOnce) {
+  TempFolder folder;
+  BuildState s = hand_built_scenario();
+  s.scenario_table[80].text = std::string(65535, 'x');
+  s.scenario_table[79].text = std::string(65535, 'y');
+  for (std::int64_t cell = 2; cell <= 340; ++cell) {
+    TrackCell& c = s.track_grid.at(cell);
+    if (c.kind == k_kind_empty) {
+      c.kind = k_kind_location_board;
+      c.value_a = static_cast<std::int16_t>(cell % 2 ? 80 : 79);
+    }
+  }
+  write_binary_files(s, Workspace{real_file_system(), folder.path()});
+  const auto html = folder / "view.html";
+  const ToolRun run = run_tool({"view", "--dir", folder.path().string(), "--out", html.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_LT(std::filesystem::file_size(html), 400'000u) << "each text once, not once per board";
+  const json model = page_model(read_bytes(html));
+  EXPECT_EQ(model["texts"].size(), 6u);
+  std::size_t naming_80 = 0;
+  for (const json& item : model["items"]) {
+    naming_80 += item.value("slot", 0) == 80 ? 1u : 0u;
+  }
+  EXPECT_GT(naming_80, 100u);
 }
 
 TEST(ViewTest, TextsCannotEndTheModelsElement) {
@@ -74,11 +124,12 @@ TEST(ViewTest, TextsCannotEndTheModelsElement) {
   const std::string page = read_bytes(html);
   EXPECT_EQ(count(page, "</script>"), 2u);
   EXPECT_EQ(page.find("alert(1)</script>"), std::string::npos);
-  EXPECT_EQ(page_model(page)["files"][0]["slots"][80]["text"],
-            "</script><script>alert(1)</script><!--");
+  const json texts = page_model(page)["texts"];
+  EXPECT_EQ(texts[texts.size() - 3]["slot"], 80);
+  EXPECT_EQ(texts[texts.size() - 3]["text"], "</script><script>alert(1)</script><!--");
 }
 
-TEST(ViewTest, WithoutProfileThePageHasTableAndGrid) {
+TEST(ViewTest, WithoutProfileThePageHasNoPlan) {
   TempFolder folder;
   write_hand_built(folder.path());
   std::filesystem::remove(folder / k_hand_profile);
@@ -86,9 +137,10 @@ TEST(ViewTest, WithoutProfileThePageHasTableAndGrid) {
   const ToolRun run = run_tool({"view", "--dir", folder.path().string(), "--out", html.string()});
   ASSERT_EQ(run.status, 0) << run.err;
   const json model = page_model(read_bytes(html));
-  ASSERT_EQ(model["files"].size(), 2u);
-  EXPECT_EQ(model["files"][0]["kind"], "table");
-  EXPECT_EQ(model["files"][1]["kind"], "grid");
+  EXPECT_TRUE(model["plan"].is_null());
+  EXPECT_TRUE(model["scenario"]["files"]["profile"].is_null());
+  EXPECT_TRUE(model["curves"].empty());
+  EXPECT_EQ(model["signals"].size(), 2u);
 }
 
 TEST(ViewTest, RefusalsLeaveTheTargetAsItWas) {
@@ -136,6 +188,78 @@ TEST(ViewTest, HelpNamesTheOptions) {
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
   }
   EXPECT_NE(run_tool({"--help"}).out.find("  view "), std::string::npos);
+}
+
+/// How far the straight interpolation of `level` strays from the plan at the worst metre.
+double worst_stray(const tool::PlanLevel& level, const tool::PlanAccess& plan) {
+  double worst = 0;
+  for (const auto& piece : level.pieces) {
+    for (std::size_t i = 1; i < piece.size(); ++i) {
+      const tool::PlanVertex& a = piece[i - 1];
+      const tool::PlanVertex& b = piece[i];
+      for (std::int64_t m = a.metre; m <= b.metre; ++m) {
+        const auto p = plan.point(m);
+        const double t = static_cast<double>(m - a.metre) / static_cast<double>(b.metre - a.metre);
+        worst = std::max(
+            worst, std::hypot(p->x - (a.x + (b.x - a.x) * t), p->y - (a.y + (b.y - a.y) * t)));
+      }
+    }
+  }
+  return worst;
+}
+
+TEST(ViewTest, PlanLevelsKeepEveryMetreWithinTheirTolerance) {
+  TempFolder folder;
+  write_hand_built(folder.path());
+  const tool::LoadedScenario s =
+      tool::load_scenario(tool::find_built_scenario(folder.path(), std::nullopt, std::nullopt));
+  const DecodedPlan& plan = *s.profile;
+  const tool::PlanAccess access = tool::plan_access(plan);
+  const auto levels = tool::plan_levels(access);
+  ASSERT_GE(levels.size(), 3u);
+  double allowed = 0;
+  for (const tool::PlanLevel& level : levels) {
+    SCOPED_TRACE(level.tolerance_m);
+    ASSERT_EQ(level.pieces.size(), 1u) << "metres 16999 and 17000 hold no point";
+    EXPECT_EQ(level.pieces[0].front().metre, 0);
+    EXPECT_EQ(level.pieces[0].back().metre, 16998);
+    // Each level is thinned from the one before: their tolerances add up.
+    allowed += level.tolerance_m;
+    EXPECT_LE(worst_stray(level, access), allowed);
+  }
+  EXPECT_LT(levels[0].vertices(), 200u) << "a curve of 1000 m and two straights";
+  EXPECT_LT(levels.back().vertices(), levels[0].vertices());
+}
+
+TEST(ViewTest, PlanLevelsStayBoundedForAnyPlan) {
+  const struct {
+    const char* what;
+    std::optional<PlanPoint> (*at)(std::int64_t);
+  } cases[] = {
+      {"apart by more than a double holds",
+       [](std::int64_t m) -> std::optional<PlanPoint> {
+         return PlanPoint{m % 2 ? 1e308 : -1e308, 0};
+       }},
+      {"a point every other metre",
+       [](std::int64_t m) -> std::optional<PlanPoint> {
+         if (m % 2)
+           return std::nullopt;
+         return PlanPoint{0, static_cast<double>(m)};
+       }},
+      {"zigzag",
+       [](std::int64_t m) -> std::optional<PlanPoint> {
+         return PlanPoint{m % 2 ? 3.0 : 0.0, static_cast<double>(m)};
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // More metres than a level may keep vertices, so that the coarser retries and the cap run.
+    const auto levels = tool::plan_levels(tool::PlanAccess{300'000, c.at});
+    ASSERT_FALSE(levels.empty());
+    for (const tool::PlanLevel& level : levels) {
+      EXPECT_LE(level.vertices(), tool::k_max_level_vertices + level.pieces.size());
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "model/track_cell.h"
 #include "scenario_tool/plot/plot_parts.h"
 
 namespace scenario::tool {
@@ -41,26 +42,39 @@ std::vector<double> spread(const std::vector<double>& at, const std::vector<doub
   return q;
 }
 
+/// The runs that lie on the line (not in the run-off), the last one cut at the line's end.
+std::vector<ValueRun> within_line(const std::vector<ValueRun>& runs, std::int64_t length_m) {
+  std::vector<ValueRun> out;
+  const std::int64_t last = std::max<std::int64_t>(length_m / 50, 0);
+  for (ValueRun r : runs) {
+    if (r.first_cell > last)
+      break;
+    r.last_cell = std::min(r.last_cell, last);
+    out.push_back(r);
+  }
+  return out;
+}
+
 }  // namespace
 
-double draw_chart(Svg& svg, const PlotData& d, double top, double& width) {
-  const double km = std::max<double>(1.0, static_cast<double>(d.length_m) / 1000.0);
+double draw_chart(Svg& svg, const ScenarioFacts& d, double top, double& width) {
+  const double km = std::max<double>(1.0, static_cast<double>(d.line_length_m) / 1000.0);
   auto px = [&](double metres) {
     return k_plot_left + metres / 1000.0 / km * (k_plot_right - k_plot_left);
   };
   svg.text(k_plot_left, top + 15, "Along the line", 15, Anchor::start, "title", true);
 
   // Station names, slanted above the speed chart; the band is as high as the longest needs.
-  std::vector<NamedPoint> stations = d.stations;
-  std::stable_sort(stations.begin(), stations.end(), [](const NamedPoint& a, const NamedPoint& b) {
-    return a.position_m < b.position_m;
-  });
+  std::vector<StationFact> stations = d.stations;
+  std::stable_sort(
+      stations.begin(), stations.end(),
+      [](const StationFact& a, const StationFact& b) { return a.position_m < b.position_m; });
   const double sin_a = std::sin(k_name_angle * std::numbers::pi / 180);
   const double cos_a = std::cos(k_name_angle * std::numbers::pi / 180);
   std::vector<double> feet;
   std::vector<double> right_limit;
   double band = 10;
-  for (const NamedPoint& st : stations) {
+  for (const StationFact& st : stations) {
     const double w = text_width(st.name, k_name_size);
     feet.push_back(px(static_cast<double>(st.position_m)));
     right_limit.push_back(k_plot_width - 8 - w * cos_a);
@@ -78,8 +92,10 @@ double draw_chart(Svg& svg, const PlotData& d, double top, double& width) {
     return strip_top + 2 + k_row * (static_cast<double>(row) + 0.5);
   };
 
+  const std::vector<ValueRun> speed = within_line(d.speed_limit, d.line_length_m);
+  const std::vector<ValueRun> gradient = within_line(d.gradient, d.line_length_m);
   std::int64_t top_speed = 20;
-  for (const Run& r : d.speed) {
+  for (const ValueRun& r : speed) {
     top_speed = std::max(top_speed, r.value);
   }
   // Room above the top speed, so that its line does not run along the frame.
@@ -88,7 +104,7 @@ double draw_chart(Svg& svg, const PlotData& d, double top, double& width) {
     return speed_bottom - std::clamp(v, 0.0, speed_max) / speed_max * k_speed_height;
   };
   std::int64_t g_abs = 5;
-  for (const Run& r : d.gradient) {
+  for (const ValueRun& r : gradient) {
     g_abs = std::max(g_abs, std::abs(r.value));
   }
   const double g_step = tick_step(2.0 * static_cast<double>(g_abs), 4);
@@ -97,7 +113,7 @@ double draw_chart(Svg& svg, const PlotData& d, double top, double& width) {
   auto gy = [&](double v) { return g_mid - v / g_max * k_gradient_height / 2; };
 
   // Slowdowns first, as shaded bands under everything else, across the charts and the items.
-  for (const Slowdown& s : d.slowdowns) {
+  for (const SlowdownFact& s : d.slowdowns) {
     const double x1 = px(static_cast<double>(s.start_m));
     const double x2 = std::max(x1 + 4, px(static_cast<double>(s.end_m)));
     svg.rect(x1, speed_top, x2 - x1, gradient_bottom - speed_top, "chart-slowdown");
@@ -139,17 +155,14 @@ double draw_chart(Svg& svg, const PlotData& d, double top, double& width) {
     svg.line(x, speed_top, x, speed_bottom, "grid");
     svg.line(x, gradient_top, x, gradient_bottom, "grid");
     svg.text(x, gradient_bottom + 17, whole(k), 11, Anchor::middle, "tick");
-    if (const auto c =
-            line_chainage(d.chainage, static_cast<std::int64_t>(std::llround(k * 1000)))) {
-      char buffer[32];
-      std::snprintf(buffer, sizeof buffer, "%.3f", static_cast<double>(*c) / 1000.0);
-      svg.text(x, gradient_bottom + 31, buffer, 10, Anchor::middle, "tick line-km");
+    if (const auto c = d.chainage.at(static_cast<std::int64_t>(std::llround(k * 1000)))) {
+      svg.text(x, gradient_bottom + 31, km_text(*c), 10, Anchor::middle, "tick line-km");
     }
   }
   double below = gradient_bottom + 50;
   svg.text((k_plot_left + k_plot_right) / 2, below, "distance from the start (km)", 11,
            Anchor::middle, "");
-  if (!d.chainage.empty()) {
+  if (!d.chainage.spans.empty()) {
     svg.text(k_plot_left - 32, gradient_bottom + 31, "line km", 10, Anchor::end, "");
     below += 15;
     svg.text((k_plot_left + k_plot_right) / 2, below,
@@ -157,27 +170,27 @@ double draw_chart(Svg& svg, const PlotData& d, double top, double& width) {
              Anchor::middle, "");
   }
 
-  auto step_line = [&](const std::vector<Run>& runs, auto y, const char* cls) {
+  auto step_line = [&](const std::vector<ValueRun>& runs, auto y, const char* cls) {
     svg.out << "<polyline class=\"" << cls << "\" points=\"";
-    for (const Run& r : runs) {
+    for (const ValueRun& r : runs) {
       const double v = static_cast<double>(r.value);
       svg.out << svg_number(px(static_cast<double>(r.first_cell) * 50.0)) << ',' << svg_number(y(v))
               << ' '
               << svg_number(px(std::min(static_cast<double>(r.last_cell + 1) * 50.0,
-                                        static_cast<double>(d.length_m))))
+                                        static_cast<double>(d.line_length_m))))
               << ',' << svg_number(y(v)) << ' ';
     }
     svg.out << "\"/>\n";
   };
-  step_line(d.speed, sy, "speed");
-  step_line(d.gradient, gy, "gradient");
+  step_line(speed, sy, "speed");
+  step_line(gradient, gy, "gradient");
 
   // The items between the charts, one row each.
   for (std::size_t row = 0; row < std::size(k_rows); ++row) {
     svg.text(k_plot_left - 8, row_y(row) + 3.5, k_rows[row], 10, Anchor::end, "row-label");
   }
-  for (std::int64_t position : d.signals) {
-    const double x = px(static_cast<double>(position));
+  for (const SignalFact& signal : d.signals) {
+    const double x = px(static_cast<double>(signal.position_m));
     svg.line(x, row_y(0) - 4, x, row_y(0) + 4, "chart-signal");
   }
   auto triangle = [&](double x, double y, const char* cls) {
@@ -191,34 +204,29 @@ double draw_chart(Svg& svg, const PlotData& d, double top, double& width) {
                     svg_number(x) + ',' + svg_number(y + 4),
                 cls);
   };
-  for (std::int64_t position : d.speed_boards) {
+  for (std::int64_t position : item_positions(d, k_kind_speed_board)) {
     triangle(px(static_cast<double>(position)), row_y(1), "chart-speed-board");
   }
-  for (const NamedPoint& b : d.boards) {
-    svg.rect(px(static_cast<double>(b.position_m)) - 3.5, row_y(1) - 3.5, 7, 7, "chart-board");
+  for (std::int64_t position : item_positions(d, k_kind_location_board)) {
+    svg.rect(px(static_cast<double>(position)) - 3.5, row_y(1) - 3.5, 7, 7, "chart-board");
   }
-  for (const Marker& m : d.markers) {
-    diamond(px(static_cast<double>(m.position_m)), row_y(2),
-            m.speed_kmh > 0 ? "chart-speed-marker" : "chart-marker");
+  for (std::int64_t position : item_positions(d, k_kind_speed_marker)) {
+    diamond(px(static_cast<double>(position)), row_y(2), "chart-speed-marker");
   }
-  for (std::int64_t position : d.warning_boards) {
+  for (std::int64_t position : item_positions(d, k_kind_marker_no_value)) {
+    diamond(px(static_cast<double>(position)), row_y(2), "chart-marker");
+  }
+  for (std::int64_t position : item_positions(d, k_kind_warning_board)) {
     triangle(px(static_cast<double>(position)), row_y(3), "chart-warning-board");
   }
   // The slowdown's name in its own row, where no station line reaches.
   std::vector<Box> slowdown_labels;
-  for (const Slowdown& s : d.slowdowns) {
+  for (const SlowdownFact& s : d.slowdowns) {
     std::string text = "slowdown " + std::to_string(s.speed_kmh) + " km/h";
-    if (const auto c = line_chainage(d.chainage, s.start_m)) {
-      char buffer[48];
-      std::snprintf(buffer, sizeof buffer, " from line km %.3f", static_cast<double>(*c) / 1000.0);
-      text += buffer;
+    if (const auto c = d.chainage.at(s.start_m)) {
+      text += " from line km " + km_text(*c);
     }
-    double from = static_cast<double>(s.start_m);
-    for (std::int64_t w : d.warning_boards) {
-      if (w <= s.start_m && w >= s.start_m - 1500) {
-        from = std::min(from, static_cast<double>(w));
-      }
-    }
+    const double from = static_cast<double>(s.warning_cell ? s.warning_m : s.start_m);
     const double y = row_y(3) + 3.5;
     Box left = text_box(px(from) - 8, y, Anchor::end, 10, text, true);
     Box right = text_box(px(static_cast<double>(s.end_m)) + 8, y, Anchor::start, 10, text, true);
@@ -235,9 +243,13 @@ double draw_chart(Svg& svg, const PlotData& d, double top, double& width) {
       slowdown_labels.push_back(right);
     }
   }
-  for (const Run& r : d.mountains) {
+  for (const MountainFact& r : d.mountains) {
+    if (r.first_cell * 50 >= d.line_length_m) {
+      continue;  // in the run-off
+    }
     const double x1 = px(static_cast<double>(r.first_cell) * 50.0);
-    const double x2 = std::max(x1 + 2, px(static_cast<double>(r.last_cell + 1) * 50.0));
+    const double x2 = std::max(
+        x1 + 2, px(static_cast<double>(std::min((r.last_cell + 1) * 50, d.line_length_m))));
     svg.rect(x1, row_y(4) - 3.5, x2 - x1, 7, "chart-mountain");
   }
 

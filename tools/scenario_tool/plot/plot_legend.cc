@@ -2,6 +2,7 @@
 #include <cmath>
 #include <functional>
 
+#include "model/track_cell.h"
 #include "scenario_tool/plot/plot_parts.h"
 
 namespace scenario::tool {
@@ -20,7 +21,17 @@ double tick_step(double span, int count) {
   return 10 * power;
 }
 
-double draw_legend(Svg& svg, const PlotData& d, bool with_plan, double top) {
+std::vector<std::int64_t> item_positions(const ScenarioFacts& facts, std::uint8_t kind) {
+  std::vector<std::int64_t> out;
+  for (const ItemFact& item : facts.items) {
+    if (item.kind == kind) {
+      out.push_back(item.position_m);
+    }
+  }
+  return out;
+}
+
+double draw_legend(Svg& svg, const ScenarioFacts& d, bool with_plan, double top) {
   struct Entry {
     bool shown;
     const char* text;
@@ -42,10 +53,12 @@ double draw_legend(Svg& svg, const PlotData& d, bool with_plan, double top) {
       svg.polygon(moved, cls);
     };
   };
-  const bool speed_markers = std::any_of(d.markers.begin(), d.markers.end(),
-                                         [](const Marker& m) { return m.speed_kmh > 0; });
-  const bool plain_markers = std::any_of(d.markers.begin(), d.markers.end(),
-                                         [](const Marker& m) { return m.speed_kmh <= 0; });
+  auto any = [&](std::uint8_t kind) {
+    return std::any_of(d.items.begin(), d.items.end(),
+                       [kind](const ItemFact& i) { return i.kind == kind; });
+  };
+  const bool speed_markers = any(k_kind_speed_marker);
+  const bool plain_markers = any(k_kind_marker_no_value);
   const Entry entries[] = {
       {with_plan, "track (plan)", line("track legend")},
       {true, "speed limit", line("speed legend")},
@@ -54,16 +67,16 @@ double draw_legend(Svg& svg, const PlotData& d, bool with_plan, double top) {
        [&](double x, double y) { svg.circle(x + 9, y, 4.5, "plan-station legend"); }},
       {!d.signals.empty(), "signal",
        [&](double x, double y) { svg.line(x + 9, y - 4, x + 9, y + 4, "chart-signal legend"); }},
-      {!d.boards.empty(), "location board",
+      {any(k_kind_location_board), "location board",
        [&](double x, double y) { svg.rect(x + 5.5, y - 3.5, 7, 7, "chart-board legend"); }},
-      {!d.speed_boards.empty(), "speed-indicator board",
+      {any(k_kind_speed_board), "speed-indicator board",
        shape("-4,4 4,4 0,-4", "chart-speed-board legend")},
       {speed_markers, "speed marker (the author's or the automatic pass's)",
        shape("-4,0 0,-4 4,0 0,4", "chart-speed-marker legend")},
       {plain_markers, "marker without value", shape("-4,0 0,-4 4,0 0,4", "chart-marker legend")},
       {!d.slowdowns.empty(), "slowdown",
        [&](double x, double y) { svg.rect(x + 3, y - 5, 12, 10, "chart-slowdown legend"); }},
-      {!d.warning_boards.empty(), "slowdown warning board",
+      {any(k_kind_warning_board), "slowdown warning board",
        shape("-4,4 4,4 0,-4", "chart-warning-board legend")},
       {!d.mountains.empty(), "mountain span",
        [&](double x, double y) { svg.rect(x, y - 3.5, 18, 7, "chart-mountain legend"); }},

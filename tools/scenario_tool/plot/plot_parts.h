@@ -1,7 +1,7 @@
 #pragma once
 
 #include "readback/load.h"
-#include "scenario_tool/plot/plot_data.h"
+#include "readback/scenario_facts.h"
 #include "scenario_tool/plot/svg_text.h"
 
 namespace scenario::tool {
@@ -17,13 +17,16 @@ double tick_step(double span, int count);
 
 /// Draws the plan of the line below `top`, its frame fitted to what it draws; returns the y
 /// below it.
-double draw_plan(Svg& svg, const LoadedScenario& scenario, const PlotData& data, double top);
+double draw_plan(Svg& svg, const LoadedScenario& scenario, const ScenarioFacts& facts, double top);
 
 /// Draws the chart along the line below `top`; returns the y below it. `width` grows when a
 /// station's name at the line's end needs more room on the right.
-double draw_chart(Svg& svg, const PlotData& data, double top, double& width);
+double draw_chart(Svg& svg, const ScenarioFacts& facts, double top, double& width);
 
 /// Draws the legend of what the picture holds below `top`; returns the y below it.
-double draw_legend(Svg& svg, const PlotData& data, bool with_plan, double top);
+double draw_legend(Svg& svg, const ScenarioFacts& facts, bool with_plan, double top);
+
+/// The positions of the items of `kind`, along the line.
+std::vector<std::int64_t> item_positions(const ScenarioFacts& facts, std::uint8_t kind);
 
 }  // namespace scenario::tool

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <limits>
 
+#include "model/track_cell.h"
 #include "scenario_tool/plot/label_placer.h"
 #include "scenario_tool/plot/plot_parts.h"
 
@@ -39,7 +40,7 @@ std::string km_label(double metres, double step) {
 
 }  // namespace
 
-double draw_plan(Svg& svg, const LoadedScenario& s, const PlotData& d, double top) {
+double draw_plan(Svg& svg, const LoadedScenario& s, const ScenarioFacts& d, double top) {
   svg.text(k_plot_left, top + 15,
            "Plan of the line (seen from above; north up, start at the origin)", 15, Anchor::start,
            "title", true);
@@ -50,7 +51,7 @@ double draw_plan(Svg& svg, const LoadedScenario& s, const PlotData& d, double to
     return frame_top + 40;
   }
   const DecodedPlan& plan = *s.profile;
-  const std::int64_t last = std::min<std::int64_t>(d.length_m, plan.last_metre());
+  const std::int64_t last = std::min<std::int64_t>(d.line_length_m, plan.last_metre());
   const auto points = track_points(plan, last);
   if (points.empty()) {
     svg.text(k_plot_left, frame_top + 20, "The profile holds no computed point.", 11, Anchor::start,
@@ -107,15 +108,18 @@ double draw_plan(Svg& svg, const LoadedScenario& s, const PlotData& d, double to
   };
   std::vector<Mark> stations;
   std::vector<Mark> boards;
-  for (const NamedPoint& st : d.stations) {
+  for (const StationFact& st : d.stations) {
     if (const auto p = at(st.position_m)) {
       stations.push_back({*p, st.name});
       placer.add_obstacle({p->x - 6, p->y - 6, p->x + 6, p->y + 6});
     }
   }
-  for (const NamedPoint& b : d.boards) {
+  for (const ItemFact& b : d.items) {
+    if (b.kind != k_kind_location_board) {
+      continue;
+    }
     if (const auto p = at(b.position_m)) {
-      boards.push_back({*p, b.name});
+      boards.push_back({*p, b.slot ? d.text_of(*b.slot) : std::string()});
       placer.add_obstacle({p->x - 5, p->y - 5, p->x + 5, p->y + 5});
     }
   }
@@ -178,10 +182,10 @@ double draw_plan(Svg& svg, const LoadedScenario& s, const PlotData& d, double to
     }
     svg.out << "\"/>\n";
   };
-  for (const Run& r : d.mountains) {
+  for (const MountainFact& r : d.mountains) {
     stretch(r.first_cell * 50, (r.last_cell + 1) * 50, "plan-mountain");
   }
-  for (const Slowdown& sd : d.slowdowns) {
+  for (const SlowdownFact& sd : d.slowdowns) {
     stretch(sd.start_m, std::max(sd.end_m, sd.start_m + 50), "plan-slowdown");
   }
   svg.out << "<polyline class=\"track\" points=\"";
@@ -189,8 +193,8 @@ double draw_plan(Svg& svg, const LoadedScenario& s, const PlotData& d, double to
     svg.out << svg_number(px(p.x)) << ',' << svg_number(py(p.y) + dy) << ' ';
   }
   svg.out << "\"/>\n";
-  for (std::int64_t position : d.signals) {
-    if (const auto p = at(position)) {
+  for (const SignalFact& signal : d.signals) {
+    if (const auto p = at(signal.position_m)) {
       svg.circle(p->x, p->y + dy, 2.5, "plan-signal");
     }
   }

@@ -4,18 +4,20 @@
 #include <sstream>
 
 #include "readback/display_text.h"
-#include "scenario_tool/plot/plot_data.h"
 #include "scenario_tool/plot/plot_parts.h"
 #include "scenario_tool/plot/svg_text.h"
 
 namespace scenario::tool {
 
 std::string plot_svg(const LoadedScenario& scenario) {
-  const PlotData d = gather_plot_data(scenario);
+  const ScenarioFacts d =
+      derive_facts(scenario.grid, scenario.table,
+                   scenario.profile ? plan_access(*scenario.profile) : PlanAccess{});
   Svg body;
   const std::string heading = "Scenario " + utf8_text(scenario.paths.table.stem().string()) +
-                              ": line " + svg_number(static_cast<double>(d.length_m) / 1000.0) +
-                              " km, " + std::to_string(d.stations.size()) + " stations, " +
+                              ": line " +
+                              svg_number(static_cast<double>(d.line_length_m) / 1000.0) + " km, " +
+                              std::to_string(d.stations.size()) + " stations, " +
                               std::to_string(d.signals.size()) + " signals";
   body.text(k_plot_left, 24, heading, 15, Anchor::start, "title", true);
   double y = draw_plan(body, scenario, d, 34);

@@ -67,7 +67,7 @@ class Viewer {
     const v = this.state.view;
     const c = this.model.chainage;
     // Before the first progressive entry there is no kilometre: the range reads from there.
-    const from = c.length ? Math.max(v.start, c[0].s) : v.start;
+    const from = c.length ? Math.max(v.start, c[0].from_m) : v.start;
     const km = c.length && from < v.end ? ` (km ${kmText(c, from)} to ${kmText(c, v.end)})` : '';
     const cellPx = (this.chart.xOf(CELL_M, v) - this.chart.xOf(0, v)).toFixed(1);
     element('range').textContent =
@@ -278,10 +278,11 @@ class Viewer {
     element('stations-panel').querySelector('summary').textContent =
         `Stations (${m.stations.length})`;
     for (const s of m.stations) {
-      const button =
-          make('button', {type: 'button'}, make('span', {className: 'km'}, at(s.position)), s.name);
+      const button = make(
+          'button', {type: 'button'}, make('span', {className: 'km'}, at(s.position_m)), s.name,
+          make('span', {className: 'time'}, s.time || 'no time'));
       button.addEventListener(
-          'click', () => this.goTo(s.position, Math.max(1500, (s.end - s.start) * 3)));
+          'click', () => this.goTo(s.position_m, Math.max(1500, (s.end_m - s.start_m) * 3)));
       element('stations').append(make('li', {}, button));
       options.append(make('option', {value: s.name}));
     }
@@ -297,12 +298,61 @@ class Viewer {
   }
 }
 
+/// The members the grid file holds for a cell: kind, values and opening delay from the model's
+/// cells, the stretch values from its runs, the approach code from its approach cells.
+function cellMembers(model, index) {
+  const raw = model.rawCells.get(index) || [index, 0, 0, 0, 0, 0, 0];
+  const stored = (name) => {
+    const run = model.stretches[name] ? runAt(model.stretches[name].runs, index) : null;
+    return run ? run.stored : 0;
+  };
+  const approach = model.approachOfCell.get(index);
+  return {
+    kind: raw[1],
+    value_a: raw[2],
+    value_b: raw[3],
+    value_c: raw[4],
+    value_d: raw[5],
+    open_delay: raw[6],
+    approach: approach ? approach.code : 0,
+    terrain: stored('terrain'),
+    speed_limit: stored('speed_limit'),
+    gradient: stored('gradient'),
+    adhesion: stored('adhesion'),
+  };
+}
+
+/// What a stored stretch value means, from the runs (in the model's units).
+function memberMeaning(model, index, name) {
+  const s = model.stretches[name];
+  const run = s ? runAt(s.runs, index) : null;
+  if (!run || (name === 'terrain' && !run.value))
+    return '';
+  if (name === 'terrain')
+    return `mountain type ${run.value}`;
+  return `${name === 'gradient' ? signed(run.value) : run.value} ${s.unit}`;
+}
+
+/// What an approach cell announces, as the model names it.
+function approachText(model, a) {
+  if (a.announces === 'station') {
+    const s = model.stations.find((st) => st.slot === a.slot);
+    return `${a.cells_before} cell${a.cells_before > 1 ? 's' : ''} before the marker of station ` +
+        `“${s ? s.name : 'slot ' + a.slot}”`;
+  }
+  if (a.announces === 'signal') {
+    const s = model.signalOfCell.get(a.target_cell);
+    return `${a.cells_before * CELL_M} m before signal ${s ? s.number : ''} at ` +
+        `${metresText((a.target_cell - 1) * CELL_M)} m`;
+  }
+  return 'announces nothing the grid still holds';
+}
+
 /// The cell panel: the cell's index, metres and km, its item decoded as dump decodes it, every
 /// raw member, and the stretch values it carries.
 function showCell(model, hit, pinned) {
   const panel = element('cell-fields');
   const index = Math.min(Math.max(hit.cell, 0), model.cellCount - 1);
-  const cell = model.cells[index];
   const from = index * CELL_M;
   const km = kmText(model.chainage, from);
   const out = [];
@@ -330,40 +380,29 @@ function showCell(model, hit, pinned) {
     out.push(make('p', {className: 'hint'}, 'no item in this cell'));
   }
   for (const s of model.stations) {
-    if (hit.metre >= s.start && hit.metre <= s.end) {
+    if (hit.metre >= s.start_m && hit.metre <= s.end_m) {
       out.push(make(
           'p', {},
           `within station “${s.name}” (slot ${s.slot}, type ${s.type}), ` +
-              `extent ${metresText(s.start)} to ${metresText(s.end)} m, ` +
-              `stop at ${metresText(s.position)} m, time ${s.time}`));
+              `extent ${metresText(s.start_m)} to ${metresText(s.end_m)} m, ` +
+              `stop at ${metresText(s.position_m)} m, ` + (s.time ? `time ${s.time}` : 'no time')));
     }
   }
-  if (cell) {
-    out.push(make('h3', {}, 'Members in the grid file'));
-    const decoded = {
-      speed_limit: `${cell.speed_limit * 5} km/h`,
-      gradient: `${signed(cell.gradient - 100)} per mille`,
-      terrain: cell.terrain ? `mountain type ${cell.terrain}` : '',
-      approach: cell.approach ? approachText(cell.approach) : '',
-    };
-    const rows = Object.entries(cell)
-                     .filter(([k]) => k !== 'cell')
-                     .map(([k, v]) => [k, decoded[k] ? `${v}  (${decoded[k]})` : String(v)]);
-    out.push(fieldTable(rows));
-  }
+  out.push(make('h3', {}, 'Members in the grid file'));
+  const approach = model.approachOfCell.get(index);
+  const decoded = {
+    speed_limit: memberMeaning(model, index, 'speed_limit'),
+    gradient: memberMeaning(model, index, 'gradient'),
+    terrain: memberMeaning(model, index, 'terrain'),
+    approach: approach ? approachText(model, approach) : '',
+  };
+  const rows = Object.entries(cellMembers(model, index))
+                   .map(([k, v]) => [k, decoded[k] ? `${v}  (${decoded[k]})` : String(v)]);
+  out.push(fieldTable(rows));
   panel.replaceChildren(...out);
 }
 
 function signed(v) { return (v > 0 ? '+' : '') + v; }
-
-/// Approach codes: (sx x 3 + dx) x 10 + b before a signal, 80 + h before a station marker;
-/// 81 to 84 may be either.
-function approachText(code) {
-  const signal = `before a signal: sx x 3 + dx = ${Math.floor(code / 10)}, b = ${code % 10}`;
-  if (code > 80 && code <= 84)
-    return `${code - 80} cell${code > 81 ? 's' : ''} before a station marker, or ${signal}`;
-  return signal;
-}
 
 function fieldTable(rows) {
   const table = make('table');

@@ -57,15 +57,9 @@ class Chart {
     this.lanes = layoutLanes();
     this.width = 0;
     this.height = 0;
-    // The scales leave out the last three cells, which never get stretch values (a stored 0
-    // there reads as a gradient of -100).
-    const lastValued = (model.cellCount - 3) * CELL_M;
-    const values = (name) => (model.stretches[name] || {runs: []})
-                                 .runs.filter((r) => r.from_m < lastValued)
-                                 .map((r) => Math.abs(r.value));
+    const values = (name) => (model.stretches[name] || {runs: []}).runs.map((r) => Math.abs(r.value));
     this.speedMax = Math.max(50, Math.ceil(Math.max(0, ...values('speed_limit')) / 50) * 50);
     this.gradientMax = Math.max(5, Math.ceil(Math.max(0, ...values('gradient')) / 5) * 5);
-    this.slowdowns = pairSlowdowns(model);
   }
 
   resize() { fitCanvas(this); }
@@ -106,10 +100,8 @@ class Chart {
     if (on('mountain_markers')) {
       this.drawItems(ctx, view, KIND.mountainMarker, 'terrain', 'triangle', COLOUR.terrain, 0);
     }
-    if (on('approach')) {
-      const colour = (v) => (v > 80 ? COLOUR.stationApproach : COLOUR.signalApproach);
-      this.drawBand(ctx, view, 'approach', colour, 0.85);
-    }
+    if (on('approach'))
+      this.drawApproach(ctx, view);
     if (on('stations'))
       this.drawStations(ctx, view);
     if (on('signals'))
@@ -301,6 +293,33 @@ class Chart {
     ctx.font = FONT;
   }
 
+  /// Approach cells: a band per cell, coloured by what it announces (the model says).
+  drawApproach(ctx, view) {
+    const l = this.lanes.approach;
+    const list = this.model.approach;
+    const paths = new Map();
+    let drawnTo = -Infinity;
+    for (let i = lowerBound(list, Math.floor(view.start / CELL_M), (a) => a.cell + 1);
+         i < list.length && list[i].cell * CELL_M <= view.end; i++) {
+      const a = list[i];
+      const x0 = this.xOf(a.cell * CELL_M, view);
+      const x1 = this.xOf((a.cell + 1) * CELL_M, view);
+      if (x1 < drawnTo + 1)
+        continue;
+      drawnTo = Math.max(x1, x0 + 1);
+      const colour = a.announces === 'station' ? COLOUR.stationApproach : COLOUR.signalApproach;
+      if (!paths.has(colour))
+        paths.set(colour, new Path2D());
+      paths.get(colour).rect(x0, l.top + 2, Math.max(1, x1 - x0), l.bottom - l.top - 4);
+    }
+    ctx.globalAlpha = 0.85;
+    for (const [colour, path] of paths) {
+      ctx.fillStyle = colour;
+      ctx.fill(path);
+    }
+    ctx.globalAlpha = 1;
+  }
+
   /// Items of one kind in one lane: one symbol every 3 pixels at most, labels where they fit.
   drawItems(ctx, view, kind, laneId, symbol, colour, dy, label) {
     const l = this.lanes[laneId];
@@ -344,16 +363,16 @@ class Chart {
     const rowEnd = [-Infinity, -Infinity];
     ctx.textAlign = 'left';
     for (const s of stations) {
-      if (s.end < view.start || s.start > view.end)
+      if (s.end_m < view.start || s.start_m > view.end)
         continue;
-      const x0 = this.xOf(s.start, view);
-      const x1 = this.xOf(s.end, view);
+      const x0 = this.xOf(s.start_m, view);
+      const x1 = this.xOf(s.end_m, view);
       ctx.fillStyle = COLOUR.stationFill;
       ctx.strokeStyle = COLOUR.station;
       ctx.lineWidth = 1.5;
       ctx.fillRect(x0, l.top + 2, Math.max(2, x1 - x0), 14);
       ctx.strokeRect(x0, l.top + 2, Math.max(2, x1 - x0), 14);
-      const xp = this.xOf(s.position, view);
+      const xp = this.xOf(s.position_m, view);
       ctx.beginPath();
       ctx.moveTo(xp, l.top);
       ctx.lineTo(xp, l.top + 18);
@@ -377,17 +396,17 @@ class Chart {
     ctx.font = SMALL_FONT;
     ctx.fillStyle = COLOUR.slowdown;
     ctx.textAlign = 'left';
-    for (const s of this.slowdowns) {
-      if (s.end < view.start || s.start > view.end)
+    for (const s of this.model.slowdowns) {
+      if (s.end_m < view.start || s.start_m > view.end)
         continue;
-      const y = this.speedY(s.speed);
-      const x0 = this.xOf(s.start, view);
-      const x1 = this.xOf(s.end, view);
+      const y = this.speedY(s.speed_kmh);
+      const x0 = this.xOf(s.start_m, view);
+      const x1 = this.xOf(s.end_m, view);
       ctx.beginPath();
       ctx.moveTo(x0, y);
       ctx.lineTo(Math.max(x1, x0 + 2), y);
       ctx.stroke();
-      ctx.fillText('slowdown ' + s.speed, Math.max(x1, x0 + 2) + 4, y - 8);
+      ctx.fillText('slowdown ' + s.speed_kmh, Math.max(x1, x0 + 2) + 4, y - 8);
     }
     ctx.font = FONT;
   }
@@ -395,11 +414,11 @@ class Chart {
   drawSlowdown(ctx, view) {
     const l = this.lanes.slowdown;
     const y = (l.top + l.bottom) / 2;
-    for (const s of this.slowdowns) {
-      if (s.end < view.start || s.start > view.end)
+    for (const s of this.model.slowdowns) {
+      if (s.end_m < view.start || s.start_m > view.end)
         continue;
-      const x0 = this.xOf(s.start, view);
-      const x1 = Math.max(this.xOf(s.end, view), x0 + 2);
+      const x0 = this.xOf(s.start_m, view);
+      const x1 = Math.max(this.xOf(s.end_m, view), x0 + 2);
       ctx.strokeStyle = COLOUR.slowdown;
       ctx.lineWidth = 3;
       ctx.beginPath();
@@ -574,17 +593,4 @@ function laneKinds(laneId, layers) {
     ],
   };
   return kinds[laneId] || [];
-}
-
-/// Each slowdown start with the first slowdown end after it: {start, end, speed}.
-function pairSlowdowns(model) {
-  const ends = itemsOf(model, KIND.slowdownEnd);
-  return itemsOf(model, KIND.slowdownStart).map((s) => {
-    const end = ends.find((e) => e.position_m >= s.position_m);
-    return {
-      start: s.position_m,
-      end: end ? end.position_m : s.position_m,
-      speed: s.values.speed_kmh,
-    };
-  });
 }

@@ -170,7 +170,7 @@ const LAYERS = [
     label: 'Mountain spans (terrain type)',
     symbol: 'band',
     colour: COLOUR.terrain,
-    present: (m) => Boolean(m.stretches.terrain && m.stretches.terrain.runs.some((r) => r.value)),
+    present: (m) => m.mountains.length > 0,
   },
   {
     id: 'mountain_markers',
@@ -181,11 +181,10 @@ const LAYERS = [
   },
   {
     id: 'approach',
-    label: 'Approach codes: before signals (blue); 81 to 84, before stations (purple; a signal ' +
-        'with sx 2 and dx 2 gives these codes too)',
+    label: 'Approach cells: before signals (blue) and before stations (purple)',
     symbol: 'band',
     colour: COLOUR.signalApproach,
-    present: (m) => Boolean(m.stretches.approach && m.stretches.approach.runs.some((r) => r.value)),
+    present: (m) => m.approach.length > 0,
   },
   {
     id: 'stations',

@@ -1,96 +1,50 @@
 'use strict';
-// The decoded model in the page: the document `scenario_tool dump --json` prints (the scenario
-// table, the grid and the plan), read once into the forms the drawing needs.
+// The page's model: the facts `scenario_tool view` derived from the three files (the same facts
+// `plot` draws from), read once into the indexes the drawing needs. Nothing here decides what
+// an item is, which cells belong together or how kilometres are read: the model says so.
 
 const CELL_M = 50;
 
-/// A plan element as a number: null (no value) is NaN; a tagged element gives its value.
-function elementNumber(e) {
-  if (e === null || e === undefined) {
-    return NaN;
-  }
-  if (typeof e === 'number') {
-    return e;
-  }
-  if (typeof e === 'string') {
-    return e === 'inf' ? Infinity : e === '-inf' ? -Infinity : Number.parseFloat(e);
-  }
-  if (Array.isArray(e)) {
-    return e.length === 0 ? NaN : elementNumber(e[e.length - 1]);
-  }
-  if (typeof e === 'object' && 'value' in e) {
-    return elementNumber(e.value);
-  }
-  return NaN;
-}
-
-/// The plan's two rows as arrays of metres; NaN where a metre holds no value.
-function readPlan(points) {
-  if (!points || !points.x || !points.y) {
-    return null;
-  }
-  const n = Math.min(points.x.length, points.y.length);
-  const x = new Float64Array(n);
-  const y = new Float64Array(n);
-  for (let m = 0; m < n; m++) {
-    x[m] = elementNumber(points.x[m]);
-    y[m] = elementNumber(points.y[m]);
-  }
-  let last = n - 1;
-  while (last >= 0 && !(Number.isFinite(x[last]) && Number.isFinite(y[last]))) {
-    last--;
-  }
-  return {x, y, last};
-}
-
-/// The progressive entries (slots 81 to 83): chainage c metres at position s. All zero: none.
-function readChainage(slots) {
-  const entries = [];
-  for (const n of [81, 82, 83]) {
-    const slot = slots[n];
-    if (slot && (slot.num_1 !== 0 || slot.num_2 !== 0)) {
-      entries.push({s: slot.num_1, c: slot.num_2});
+/// The chainage in metres at position p: the span that holds p gives p + its offset; null where
+/// no span does (before the first progressive entry, or a line without kilometres).
+function chainageAt(spans, p) {
+  for (const s of spans) {
+    if (p >= s.from_m && (s.to_m === null || p < s.to_m)) {
+      return p + s.offset_m;
     }
   }
-  entries.sort((a, b) => a.s - b.s);
-  return entries;
+  return null;
 }
 
-/// The chainage in metres at position p: the entry with the greatest s not above p, read as
-/// c + (p - s); null where no entry applies.
-function chainageAt(entries, p) {
-  let best = null;
-  for (const e of entries) {
-    if (e.s <= p) {
-      best = e;
-    }
-  }
-  return best === null ? null : best.c + (p - best.s);
+/// Metres of chainage as kilometres with three decimals ("324.950").
+function chainageText(c) {
+  const sign = c < 0 ? '-' : '';
+  const a = Math.abs(Math.round(c));
+  return sign + Math.floor(a / 1000) + '.' + String(a % 1000).padStart(3, '0');
 }
 
-/// The kilometre of position p with three decimals, or "" when the line has no chainage.
-function kmText(entries, p) {
-  const c = chainageAt(entries, p);
-  return c === null ? '' : (c / 1000).toFixed(3);
+/// The kilometre of position p, or "" where the line has none.
+function kmText(spans, p) {
+  const c = chainageAt(spans, Math.round(p));
+  return c === null ? '' : chainageText(c);
 }
 
 /// Every position whose chainage is c metres, within [lo, hi].
-function positionsOfChainage(entries, c, lo, hi) {
+function positionsOfChainage(spans, c, lo, hi) {
   const out = [];
-  entries.forEach((e, i) => {
-    const p = e.s + (c - e.c);
-    const next = entries[i + 1];
-    if (p >= e.s && (!next || p < next.s) && p >= lo && p <= hi) {
+  for (const s of spans) {
+    const p = c - s.offset_m;
+    if (p >= s.from_m && (s.to_m === null || p < s.to_m) && p >= lo && p <= hi) {
       out.push(p);
     }
-  });
+  }
   return out;
 }
 
 /// "213,950" for 213950.
 function metresText(m) { return (Math.round(m) + 0).toLocaleString('en-US'); }
 
-/// The kinds of grid items, as the grid file numbers them.
+/// The kinds of grid items, as the grid file numbers them: which layer draws which kind.
 const KIND = {
   signal: 1,
   slowdownEnd: 2,
@@ -105,34 +59,44 @@ const KIND = {
   locationBoard: 14,
 };
 
+/// Runs [first_cell, last_cell, stored, value] as objects in metres.
+function readRuns(r) {
+  const runs = (r && r.runs) || [];
+  return {
+    unit: (r && r.unit) || '',
+    runs: runs.map(([first, last, stored, value]) => ({
+                     first_cell: first,
+                     last_cell: last,
+                     from_m: first * CELL_M,
+                     to_m: (last + 1) * CELL_M,
+                     stored,
+                     value,
+                   })),
+  };
+}
+
 function readModel(doc) {
-  const files = (doc && doc.files) || [];
-  const table = files.find((f) => f.kind === 'table');
-  const grid = files.find((f) => f.kind === 'grid');
-  const profile = files.find((f) => f.kind === 'profile');
-  if (!table || !grid) {
-    throw new Error('the page holds no scenario table or no grid');
+  if (!doc || !doc.line || !Array.isArray(doc.items)) {
+    throw new Error('the page holds no scenario model');
   }
-  const slots = [];
-  for (const slot of table.slots) {
-    slots[slot.slot] = slot;
-  }
-  const used = table.used_slots || [];
-  const stations = used.filter((u) => u.role === 'station')
-                       .map((u) => {
-                         const raw = slots[u.slot];
-                         return {
-                           slot: u.slot,
-                           name: raw.text || '',
-                           start: raw.num_1,
-                           end: raw.num_2,
-                           position: raw.num_3,
-                           type: raw.flag_a,
-                           time: u.time || '',
-                         };
-                       })
-                       .sort((a, b) => a.start - b.start);
-  const items = grid.items.slice().sort((a, b) => a.position_m - b.position_m);
+  const texts = new Map((doc.texts || []).map((t) => [t.slot, t.text]));
+  const kinds = new Map((doc.kinds || []).map((k) => [k.kind, k]));
+  const items = doc.items.map((i) => {
+    const kind = kinds.get(i.kind) || {name: 'item', fields: []};
+    const values = {};
+    kind.fields.forEach((name, n) => {
+      values[name] = i.values[n];
+    });
+    return {
+      cell: i.cell,
+      position_m: i.position_m,
+      kind: i.kind,
+      item: kind.name,
+      values,
+      text: i.slot === undefined ? '' : texts.get(i.slot) || '',
+    };
+  });
+  items.sort((a, b) => a.position_m - b.position_m || a.cell - b.cell);
   const byKind = new Map();
   for (const item of items) {
     if (!byKind.has(item.kind)) {
@@ -140,37 +104,55 @@ function readModel(doc) {
     }
     byKind.get(item.kind).push(item);
   }
-  const itemOfCell = new Map(grid.items.map((i) => [i.cell, i]));
+  const runs = doc.runs || {};
   const stretches = {};
-  for (const [name, s] of Object.entries(grid.stretches || {})) {
-    stretches[name] = {unit: s.unit, runs: s.runs.slice().sort((a, b) => a.from_m - b.from_m)};
+  for (const name of ['speed_limit', 'gradient', 'adhesion', 'terrain']) {
+    if (runs[name]) {
+      stretches[name] = readRuns(runs[name]);
+    }
   }
-  const end = grid.cell_count * CELL_M;
-  const first = Math.min(0, ...stations.map((s) => s.start));
+  const stations = (doc.stations || []).slice().sort((a, b) => a.start_m - b.start_m);
+  const line = doc.line;
+  const first = Math.min(0, ...stations.map((s) => s.start_m));
+  const scenario = doc.scenario || {};
   return {
-    name: (slots[85] && slots[85].text) || '',
-    code: (slots[86] && slots[86].text) || '',
-    lineLength: slots[84] ? slots[84].num_2 : 0,
-    cells: grid.cells,
-    cellCount: grid.cell_count,
+    name: scenario.name || '',
+    code: scenario.train_code || '',
+    line,
+    lineLength: line.length_m,
+    cellCount: line.cell_count,
     items,
     byKind,
-    itemOfCell,
+    itemOfCell: new Map(items.map((i) => [i.cell, i])),
+    rawCells: new Map((doc.cells || []).map((c) => [c[0], c])),
+    signals: doc.signals || [],
+    signalOfCell: new Map((doc.signals || []).map((s) => [s.cell, s])),
     stations,
+    slowdowns: doc.slowdowns || [],
+    approach: doc.approach || [],
+    approachOfCell: new Map((doc.approach || []).map((a) => [a.cell, a])),
+    mountains: doc.mountains || [],
+    curves: doc.curves || [],
     boards: (byKind.get(KIND.locationBoard) || []).map((i) => ({
-                                                         text: i.text || '',
+                                                         text: i.text,
                                                          position: i.position_m,
                                                          cell: i.cell,
                                                        })),
     stretches,
-    chainage: readChainage(slots),
-    plan: profile ? readPlan(profile.points) : null,
-    domain: {start: first, end},
+    chainage: doc.chainage || [],
+    plan: doc.plan ? new PlanPath(doc.plan) : null,
+    domain: {start: first, end: line.grid_end_m},
   };
 }
 
 /// The items of `kind`, or none.
 function itemsOf(model, kind) { return model.byKind.get(kind) || []; }
+
+/// The value of the run of `runs` (sorted) that covers `cell`, or null.
+function runAt(runs, cell) {
+  const i = lowerBound(runs, cell, (r) => r.last_cell);
+  return i < runs.length && runs[i].first_cell <= cell ? runs[i] : null;
+}
 
 /// The index of the first element of the sorted `list` whose key is >= value.
 function lowerBound(list, value, key) {
@@ -220,7 +202,7 @@ function searchPlaces(model, text) {
     const found = model.chainage.length ?
         positionsOfChainage(model.chainage, q.chainage, start, end) :
         [q.chainage].filter((p) => p >= start && p <= end);
-    return found.map((p) => ({position: p, label: 'km ' + (q.chainage / 1000).toFixed(3)}));
+    return found.map((p) => ({position: p, label: 'km ' + chainageText(q.chainage)}));
   }
   if (!q.text) {
     return [];
@@ -230,8 +212,8 @@ function searchPlaces(model, text) {
     const name = s.name.toLowerCase();
     if (name.includes(q.text)) {
       places.push({
-        position: s.position,
-        span: [s.start, s.end],
+        position: s.position_m,
+        span: [s.start_m, s.end_m],
         label: 'station ' + s.name,
         exact: name === q.text,
       });

@@ -1,16 +1,15 @@
 'use strict';
 // The plan of the line, seen from above: the stretch in view fills the frame (same scale on both
 // axes), the rest of the line is drawn faint, and an inset shows the whole line. The track is
-// drawn from every n-th metre, n chosen so that a few thousand points are drawn at any zoom.
+// drawn from the plan's level of detail that the scale needs (view_path.js).
 
-const PLAN_POINTS = 3000;
 const PLAN_PAD = 36;
 
 class Plan {
   constructor(canvas, model) {
     this.canvas = canvas;
     this.model = model;
-    this.plan = model.plan;
+    this.path = model.plan;
     this.width = 0;
     this.height = 0;
     this.transform = null;
@@ -18,45 +17,21 @@ class Plan {
 
   resize() { fitCanvas(this); }
 
-  /// The metres from a to b (within the plan) at a stride giving about `count` points.
-  samples(a, b, count) {
-    const first = Math.max(0, Math.floor(a));
-    const last = Math.min(this.plan.last, Math.ceil(b));
-    const stride = Math.max(1, Math.floor((last - first) / count));
-    const out = [];
-    for (let m = first; m <= last; m += stride)
-      out.push(m);
-    if (out.length && out[out.length - 1] !== last)
-      out.push(last);
-    return {metres: out, stride};
-  }
-
-  /// A transform that fits the metres in view into the frame, north up.
+  /// A transform that fits the metres in view into the box, north up; null when the track has
+  /// no point there or its coordinates lie further apart than a scale can show.
   fit(view, box) {
-    const {metres} = this.samples(view.start, view.end, PLAN_POINTS);
-    let minX = Infinity;
-    let maxX = -Infinity;
-    let minY = Infinity;
-    let maxY = -Infinity;
-    for (const m of metres) {
-      const x = this.plan.x[m];
-      const y = this.plan.y[m];
-      if (!Number.isFinite(x) || !Number.isFinite(y))
-        continue;
-      minX = Math.min(minX, x);
-      maxX = Math.max(maxX, x);
-      minY = Math.min(minY, y);
-      maxY = Math.max(maxY, y);
-    }
-    if (!Number.isFinite(minX))
+    const e = this.path.extent(view.start, view.end);
+    if (!e)
       return null;
     // A short straight stretch is shown with some of its surroundings.
     const least = Math.max(100, (view.end - view.start) * 0.25);
-    const cx = (minX + maxX) / 2;
-    const cy = (minY + maxY) / 2;
-    const spanX = Math.max(maxX - minX, least);
-    const spanY = Math.max(maxY - minY, least);
+    const cx = e.minX / 2 + e.maxX / 2;
+    const cy = e.minY / 2 + e.maxY / 2;
+    const spanX = Math.max(e.maxX - e.minX, least);
+    const spanY = Math.max(e.maxY - e.minY, least);
     const scale = Math.min((box.w - 2 * PLAN_PAD) / spanX, (box.h - 2 * PLAN_PAD) / spanY);
+    if (!(scale > 0 && Number.isFinite(scale) && Number.isFinite(cx) && Number.isFinite(cy)))
+      return null;
     return {
       scale,
       sx: (x) => box.x + box.w / 2 + (x - cx) * scale,
@@ -64,32 +39,28 @@ class Plan {
     };
   }
 
+  /// The screen point of metre m (clamped to the plan), or null where the plan has none.
   point(m, t) {
-    const i = Math.min(Math.max(0, Math.round(m)), this.plan.last);
-    return [t.sx(this.plan.x[i]), t.sy(this.plan.y[i])];
+    const p = this.path.pointAt(Math.min(Math.max(m, this.path.firstMetre), this.path.lastMetre));
+    return p ? [t.sx(p[0]), t.sy(p[1])] : null;
   }
 
-  track(ctx, t, a, b, count) {
-    const {metres} = this.samples(a, b, count);
+  /// Strokes the track from metre a to b, from the level that half a pixel allows.
+  track(ctx, t, a, b) {
+    const level = this.path.level(0.5 / t.scale);
     ctx.beginPath();
-    let started = false;
-    for (const m of metres) {
-      const x = this.plan.x[m];
-      const y = this.plan.y[m];
-      if (!Number.isFinite(x) || !Number.isFinite(y))
-        continue;
-      if (started)
-        ctx.lineTo(t.sx(x), t.sy(y));
-      else
+    this.path.each(level, a, b, (x, y, m, first) => {
+      if (first)
         ctx.moveTo(t.sx(x), t.sy(y));
-      started = true;
-    }
+      else
+        ctx.lineTo(t.sx(x), t.sy(y));
+    });
     ctx.stroke();
   }
 
   draw(state) {
     const ctx = clearCanvas(this);
-    if (!this.plan || this.plan.last < 1) {
+    if (!this.path || this.path.empty()) {
       ctx.fillStyle = COLOUR.axis;
       ctx.textAlign = 'center';
       ctx.fillText(
@@ -101,21 +72,28 @@ class Plan {
     const view = state.view;
     const t = this.fit(view, {x: 0, y: 0, w: this.width, h: this.height});
     this.transform = t;
-    if (!t)
+    if (!t) {
+      ctx.fillStyle = COLOUR.axis;
+      ctx.textAlign = 'center';
+      ctx.fillText(
+          'The plan\'s coordinates here are too far apart to draw.', this.width / 2,
+          this.height / 2);
       return;
+    }
     ctx.lineJoin = 'round';
     // The line around the stretch in view, faint: near enough to be drawn finely.
     const span = view.end - view.start;
     ctx.strokeStyle = '#cfd8dc';
     ctx.lineWidth = 3;
-    this.track(ctx, t, view.start - 5 * span, view.end + 5 * span, PLAN_POINTS);
+    this.track(ctx, t, view.start - 5 * span, view.end + 5 * span);
     ctx.strokeStyle = '#263238';
     ctx.lineWidth = 3;
-    this.track(ctx, t, view.start, view.end, PLAN_POINTS);
+    this.track(ctx, t, view.start, view.end);
     this.drawItems(ctx, t, state);
     this.drawScale(ctx, t);
-    if (state.cursor !== null) {
-      const [x, y] = this.point(state.cursor, t);
+    const cursor = state.cursor === null ? null : this.point(state.cursor, t);
+    if (cursor) {
+      const [x, y] = cursor;
       ctx.strokeStyle = COLOUR.cursor;
       ctx.fillStyle = 'rgba(216, 27, 96, 0.25)';
       ctx.lineWidth = 2.5;
@@ -133,9 +111,9 @@ class Plan {
     if (state.layers.slowdown) {
       ctx.strokeStyle = COLOUR.slowdown;
       ctx.lineWidth = 7;
-      for (const s of pairSlowdowns(this.model)) {
-        if (s.end >= view.start && s.start <= view.end)
-          this.track(ctx, t, s.start, s.end, 200);
+      for (const s of this.model.slowdowns) {
+        if (s.end_m >= view.start && s.start_m <= view.end)
+          this.track(ctx, t, s.start_m, Math.max(s.end_m, s.start_m + 1));
       }
     }
     // Labels keep clear of the inset in the corner.
@@ -154,8 +132,8 @@ class Plan {
       ctx.lineWidth = 8;
       ctx.globalAlpha = 0.6;
       for (const s of this.model.stations) {
-        if (s.end >= view.start && s.start <= view.end) {
-          this.track(ctx, t, Math.max(0, s.start), s.end, 100);
+        if (s.end_m >= view.start && s.start_m <= view.end) {
+          this.track(ctx, t, Math.max(0, s.start_m), s.end_m);
         }
       }
       ctx.globalAlpha = 1;
@@ -176,7 +154,10 @@ class Plan {
       for (const item of itemsOf(this.model, kind)) {
         if (!inView(item.position_m))
           continue;
-        const [x, y] = this.point(item.position_m, t);
+        const at = this.point(item.position_m, t);
+        if (!at)
+          continue;
+        const [x, y] = at;
         if (last && Math.hypot(x - last[0], y - last[1]) < 4)
           continue;
         last = [x, y];
@@ -187,9 +168,10 @@ class Plan {
     if (state.layers.stations) {
       ctx.font = 'bold 13px system-ui, \'DejaVu Sans\', sans-serif';
       for (const s of this.model.stations) {
-        if (!inView(s.position))
+        const at = inView(s.position_m) ? this.point(s.position_m, t) : null;
+        if (!at)
           continue;
-        const [x, y] = this.point(s.position, t);
+        const [x, y] = at;
         const w = ctx.measureText(s.name).width;
         const box = {x: x + 10, y: y - 9, w: w + 6, h: 18};
         if (box.x + box.w < this.width && fits(box)) {
@@ -203,9 +185,10 @@ class Plan {
     }
     if (state.layers.location_boards) {
       for (const b of this.model.boards) {
-        if (!inView(b.position))
+        const at = inView(b.position) ? this.point(b.position, t) : null;
+        if (!at)
           continue;
-        const [x, y] = this.point(b.position, t);
+        const [x, y] = at;
         const w = ctx.measureText(b.text).width;
         const box = {x: x + 10, y: y + 4, w: w + 6, h: 18};
         if (box.x + box.w < this.width && fits(box)) {
@@ -218,16 +201,13 @@ class Plan {
     }
   }
 
-  /// A scale bar of a round length.
+  /// A scale bar of a round length (1, 2 or 5 times a power of ten metres).
   drawScale(ctx, t) {
     const want = 120 / t.scale;
-    let len = 1;
-    while (len * 10 <= want)
-      len *= 10;
-    if (len * 5 <= want)
-      len *= 5;
-    else if (len * 2 <= want)
-      len *= 2;
+    if (!(want > 0 && Number.isFinite(want)))
+      return;
+    const power = Math.pow(10, Math.floor(Math.log10(want)));
+    const len = [5, 2, 1].map((f) => f * power).find((l) => l <= want) || power;
     const px = len * t.scale;
     const x = 12;
     const y = this.height - 16;
@@ -259,18 +239,21 @@ class Plan {
     ctx.lineWidth = 1;
     ctx.fillRect(box.x, box.y, box.w, box.h);
     ctx.strokeRect(box.x + 0.5, box.y + 0.5, box.w, box.h);
-    const whole = {start: 0, end: this.plan.last};
+    const whole = {start: this.path.firstMetre, end: this.path.lastMetre};
     const t = this.fitInset(whole, box);
     if (!t)
       return;
     ctx.strokeStyle = '#90a4ae';
     ctx.lineWidth = 1.5;
-    this.track(ctx, t, 0, this.plan.last, 800);
+    this.track(ctx, t, whole.start, whole.end);
     ctx.strokeStyle = COLOUR.cursor;
     ctx.lineWidth = 4;
-    this.track(ctx, t, state.view.start, state.view.end, 200);
+    this.track(ctx, t, state.view.start, state.view.end);
     // A dot as well, for a stretch too short to show as a line at this scale.
-    const [x, y] = this.point((state.view.start + state.view.end) / 2, t);
+    const at = this.point((state.view.start + state.view.end) / 2, t);
+    if (!at)
+      return;
+    const [x, y] = at;
     ctx.fillStyle = COLOUR.cursor;
     ctx.beginPath();
     ctx.arc(x, y, 3.5, 0, 2 * Math.PI);
@@ -289,24 +272,24 @@ class Plan {
     const t = this.transform;
     if (!t)
       return null;
-    const {metres, stride} = this.samples(view.start, view.end, PLAN_POINTS);
     let best = null;
-    const consider = (m) => {
-      const px = t.sx(this.plan.x[m]);
-      const py = t.sy(this.plan.y[m]);
-      const d = Math.hypot(px - x, py - y);
+    let prev = null;
+    const level = this.path.level(0.5 / t.scale);
+    this.path.each(level, view.start, view.end, (wx, wy, m, first) => {
+      const p = {x: t.sx(wx), y: t.sy(wy), m};
+      const a = first ? p : prev;
+      prev = p;
+      // The nearest point of the segment a-p, and its metre by the same fraction.
+      const dx = p.x - a.x;
+      const dy = p.y - a.y;
+      const len = dx * dx + dy * dy;
+      const f = len > 0 ? Math.min(1, Math.max(0, ((x - a.x) * dx + (y - a.y) * dy) / len)) : 0;
+      const d = Math.hypot(a.x + dx * f - x, a.y + dy * f - y);
       if (Number.isFinite(d) && (!best || d < best.d))
-        best = {d, m};
-    };
-    for (const m of metres)
-      consider(m);
-    if (!best)
+        best = {d, m: a.m + (p.m - a.m) * f};
+    });
+    if (!best || best.d > limit)
       return null;
-    const centre = best.m;
-    for (let m = Math.max(0, centre - stride); m <= Math.min(this.plan.last, centre + stride);
-         m++) {
-      consider(m);
-    }
-    return best.d <= limit ? best.m : null;
+    return Math.min(Math.max(Math.round(best.m), view.start), view.end);
   }
 }
