@@ -33,6 +33,7 @@ LOAD_TIMEOUT_S = 300
 
 ARGS = None
 PAGES = None
+DRIVER = None  # one browser for every page
 
 
 def page_model(path):
@@ -111,14 +112,9 @@ class Page:
 class ProgramPageTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.driver = start_browser(LOAD_TIMEOUT_S)
         cls.path = os.path.join(PAGES, "program.html")
         cls.model = page_model(cls.path)
-        cls.page = Page(cls.driver, cls.path)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.driver.quit()
+        cls.page = Page(DRIVER, cls.path)
 
     def setUp(self):
         # Each test starts from the whole line, no kept cell, no search under way (Enter on the
@@ -239,12 +235,7 @@ class HandBuiltPageTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.driver = start_browser(LOAD_TIMEOUT_S)
-        cls.page = Page(cls.driver, os.path.join(PAGES, "hand_built.html"))
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.driver.quit()
+        cls.page = Page(DRIVER, os.path.join(PAGES, "hand_built.html"))
 
     def tearDown(self):
         self.assertEqual(self.page.console_errors(), [])
@@ -284,39 +275,53 @@ class HandBuiltPageTest(unittest.TestCase):
 
 class MillionMetrePageTest(unittest.TestCase):
     def test_loads_names_its_stations_and_zooms(self):
-        driver = start_browser(LOAD_TIMEOUT_S)
-        try:
-            path = os.path.join(PAGES, "line_1000000.html")
-            model = page_model(path)
-            page = Page(driver, path)
-            self.assertEqual(page.ready(), "true", "the page finished loading")
-            print(f"1,000,000 m page: {os.path.getsize(path) / 1e6:.1f} MB, ready after "
-                  f"{page.load_s:.2f} s", file=sys.stderr)
-            self.assertEqual(page.console_errors(), [])
-            listed = driver.find_element(By.ID, "stations").get_attribute("textContent")
-            names = station_names(model)
-            self.assertGreater(len(names), 10)
-            for name in names:
-                self.assertIn(name, listed)
-            page.screenshot("line_1000000_whole.png")
-            before = page.view()
-            for _ in range(12):
-                ActionChains(driver).scroll_from_origin(
-                    ScrollOrigin.from_element(page.chart(), 0, -100), 0, -400).perform()
-            time.sleep(0.3)
-            after = page.view()
-            self.assertLess(after["end"] - after["start"], (before["end"] - before["start"]) / 20)
-            page.screenshot("line_1000000_zoomed.png")
-            page.search(names[len(names) // 2])
-            time.sleep(0.3)
-            page.screenshot("line_1000000_station.png")
-            self.assertEqual(page.console_errors(), [])
-        finally:
-            driver.quit()
+        driver = DRIVER
+        path = os.path.join(PAGES, "line_1000000.html")
+        model = page_model(path)
+        page = Page(driver, path)
+        self.assertEqual(page.ready(), "true", "the page finished loading")
+        print(f"1,000,000 m page: {os.path.getsize(path) / 1e6:.1f} MB, ready after "
+              f"{page.load_s:.2f} s", file=sys.stderr)
+        self.assertEqual(page.console_errors(), [])
+        listed = driver.find_element(By.ID, "stations").get_attribute("textContent")
+        names = station_names(model)
+        self.assertGreater(len(names), 10)
+        for name in names:
+            self.assertIn(name, listed)
+        page.screenshot("line_1000000_whole.png")
+        before = page.view()
+        for _ in range(12):
+            ActionChains(driver).scroll_from_origin(
+                ScrollOrigin.from_element(page.chart(), 0, -100), 0, -400).perform()
+        time.sleep(0.3)
+        after = page.view()
+        self.assertLess(after["end"] - after["start"], (before["end"] - before["start"]) / 20)
+        page.screenshot("line_1000000_zoomed.png")
+        page.search(names[len(names) // 2])
+        time.sleep(0.3)
+        page.screenshot("line_1000000_station.png")
+        self.assertEqual(page.console_errors(), [])
+
+
+class FarApartPageTest(unittest.TestCase):
+    """A plan whose points lie further apart than a double holds: the page ends its drawing."""
+
+    def test_draws_and_says_what_it_cannot_draw(self):
+        page = Page(DRIVER, os.path.join(PAGES, "far_apart.html"))
+        self.assertEqual(page.ready(), "true")
+        self.assertEqual(page.console_errors(), [])
+        self.assertIsNone(page.js("return window.scenarioView.plan.transform"),
+                          "no scale shows the whole plan")
+        page.screenshot("far_apart_whole_line.png")
+        # Where the points lie together the track is drawn.
+        page.js("window.scenarioView.setView(1000, 4000); window.scenarioView.drawNow()")
+        self.assertIsNotNone(page.js("return window.scenarioView.plan.transform"))
+        self.assertEqual(page.console_errors(), [])
+        page.screenshot("far_apart_near_start.png")
 
 
 def main():
-    global ARGS, PAGES
+    global ARGS, PAGES, DRIVER
     parser = argparse.ArgumentParser()
     parser.add_argument("--pages-tool", required=True)
     parser.add_argument("--screenshots", required=True)
@@ -328,7 +333,11 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         subprocess.run([ARGS.pages_tool, folder], check=True, stdout=subprocess.DEVNULL)
         PAGES = folder
-        result = unittest.main(argv=[sys.argv[0]] + rest, exit=False, verbosity=2).result
+        DRIVER = start_browser(LOAD_TIMEOUT_S)
+        try:
+            result = unittest.main(argv=[sys.argv[0]] + rest, exit=False, verbosity=2).result
+        finally:
+            DRIVER.quit()
     sys.exit(0 if result.wasSuccessful() else 1)
 
 

@@ -1,8 +1,11 @@
 // Writes the pages the browser test opens, drawn with `scenario_tool view`: FOLDER/program.html
 // for the program's own scenario and FOLDER/line_1000000.html for a 1,000,000 m line from the
-// benchmarks' generator, both built from sources with the author's tool, and
-// FOLDER/hand_built.html for the tests' hand-built scenario with one item of every kind.
+// benchmarks' generator, both built from sources with the author's tool,
+// FOLDER/hand_built.html for the tests' hand-built scenario with one item of every kind, and
+// FOLDER/far_apart.html for the same scenario with a plan whose points lie further apart than a
+// double holds (x = -1e308 up to metre 5000, +1e308 after it).
 //   write_view_pages FOLDER
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -61,6 +64,23 @@ int main(int argc, char** argv) {
   hand_state.track_grid.at(180).kind = scenario::k_kind_marker_no_value;
   scenario::write_binary_files(hand_state, scenario::Workspace{files, hand});
   if (run({"view", "--dir", hand.string(), "--out", (folder / "hand_built.html").string()}) != 0) {
+    return 1;
+  }
+
+  const fs::path far = folder / "far_apart";
+  fs::create_directories(far);
+  scenario::write_binary_files(hand_state, scenario::Workspace{files, far});
+  std::string profile;  // every element a real (tag 5), little-endian, row 0 then row 1
+  for (int row = 0; row < 2; ++row) {
+    for (std::int64_t m = 0; m <= 17000; ++m) {
+      const double v = row == 1 ? static_cast<double>(m) : m > 5000 ? 1e308 : -1e308;
+      char bytes[8];
+      std::memcpy(bytes, &v, sizeof bytes);
+      profile += std::string("\x05\x00", 2) + std::string(bytes, sizeof bytes);
+    }
+  }
+  files.replace_file(far / "Handmade_linea.dat", profile);
+  if (run({"view", "--dir", far.string(), "--out", (folder / "far_apart.html").string()}) != 0) {
     return 1;
   }
 

@@ -35,19 +35,27 @@ function layoutLanes() {
   return out;
 }
 
-/// A tick step in metres that leaves about `minPx` pixels between ticks.
+/// A tick step in metres that leaves about `minPx` pixels between ticks: 1, 2 or 5 times a power
+/// of ten cells; Infinity when no finite step does.
 function tickStep(metresPerPx, minPx) {
   const want = metresPerPx * minPx;
-  let step = CELL_M;
-  for (let scale = 1; step < want; scale *= 10) {
-    for (const f of [1, 2, 5]) {
-      step = CELL_M * f * scale;
-      if (step >= want) {
-        break;
-      }
-    }
-  }
-  return step;
+  if (!(want > CELL_M))
+    return CELL_M;
+  if (!Number.isFinite(want))
+    return Infinity;
+  const power = CELL_M * Math.pow(10, Math.floor(Math.log10(want / CELL_M)));
+  return [1, 2, 5, 10].map((f) => f * power).find((s) => s >= want) || 10 * power;
+}
+
+/// The multiples of `step` from `from` to `to`, at most `limit` of them; none for a step or an
+/// end that is not a finite number, so that no view makes a loop without end.
+function multiples(from, to, step, limit) {
+  const out = [];
+  if (!(step > 0 && Number.isFinite(step) && Number.isFinite(from) && Number.isFinite(to)))
+    return out;
+  for (let k = Math.ceil(from / step); k * step <= to && out.length < limit; k++)
+    out.push(k * step);
+  return out;
 }
 
 class Chart {
@@ -57,9 +65,10 @@ class Chart {
     this.lanes = layoutLanes();
     this.width = 0;
     this.height = 0;
-    const values = (name) => (model.stretches[name] || {runs: []}).runs.map((r) => Math.abs(r.value));
-    this.speedMax = Math.max(50, Math.ceil(Math.max(0, ...values('speed_limit')) / 50) * 50);
-    this.gradientMax = Math.max(5, Math.ceil(Math.max(0, ...values('gradient')) / 5) * 5);
+    const largest = (name) => (model.stretches[name] || {runs: []})
+                                  .runs.reduce((m, r) => Math.max(m, Math.abs(r.value)), 0);
+    this.speedMax = Math.max(50, Math.ceil(largest('speed_limit') / 50) * 50);
+    this.gradientMax = Math.max(5, Math.ceil(largest('gradient') / 5) * 5);
   }
 
   resize() { fitCanvas(this); }
@@ -164,9 +173,8 @@ class Chart {
     ctx.textAlign = 'right';
     ctx.fillStyle = COLOUR.axis;
     const speed = this.lanes.speed;
-    for (let v = 0; v <= this.speedMax; v += this.speedMax > 200 ? 100 : 50) {
+    for (const v of multiples(0, this.speedMax, this.speedMax > 200 ? 100 : 50, 20))
       ctx.fillText(String(v), CHART_MARGIN.left - 6, this.speedY(v));
-    }
     for (const v of [this.gradientMax, 0, -this.gradientMax]) {
       ctx.fillText((v > 0 ? '+' : '') + v, CHART_MARGIN.left - 6, this.gradientY(v));
     }
@@ -446,7 +454,7 @@ class Chart {
     ctx.strokeStyle = COLOUR.grid;
     ctx.lineWidth = 1;
     ctx.beginPath();
-    for (let m = Math.ceil(view.start / step) * step; m <= view.end; m += step) {
+    for (const m of multiples(view.start, view.end, step, 100)) {
       const x = Math.round(this.xOf(m, view)) + 0.5;
       ctx.moveTo(x, CHART_MARGIN.top - 4);
       ctx.lineTo(x, this.lanes.axisTop);
@@ -456,7 +464,7 @@ class Chart {
     if (CELL_M / px >= 8) {
       ctx.strokeStyle = '#f0f2f4';
       ctx.beginPath();
-      for (let m = Math.ceil(view.start / CELL_M) * CELL_M; m <= view.end; m += CELL_M) {
+      for (const m of multiples(view.start, view.end, CELL_M, 1000)) {
         const x = Math.round(this.xOf(m, view)) + 0.5;
         ctx.moveTo(x, this.lanes.adhesion.top);
         ctx.lineTo(x, this.lanes.axisTop);
@@ -486,8 +494,9 @@ class Chart {
       ctx.font = SMALL_FONT;
       ctx.textAlign = 'center';
       ctx.fillStyle = '#8a96a3';
-      for (let c = Math.ceil(view.start / CELL_M); c * CELL_M <= view.end; c++) {
-        const x = this.xOf(c * CELL_M + CELL_M / 2, view);
+      for (const m of multiples(view.start, view.end, CELL_M, 1000)) {
+        const c = m / CELL_M;
+        const x = this.xOf(m + CELL_M / 2, view);
         if (x > left && x < right)
           ctx.fillText('cell ' + c, x, CHART_MARGIN.top - 12);
       }
@@ -496,7 +505,7 @@ class Chart {
     const step = tickStep(px, 110);
     ctx.textAlign = 'center';
     ctx.fillStyle = COLOUR.text;
-    for (let m = Math.ceil(view.start / step) * step; m <= view.end; m += step) {
+    for (const m of multiples(view.start, view.end, step, 100)) {
       const x = this.xOf(m, view);
       if (x < left - 1 || x > right + 1)
         continue;
