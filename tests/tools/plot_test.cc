@@ -209,5 +209,34 @@ TEST(PlotTest, EndsAndStaysSmallForAnyCoordinates) {
   }
 }
 
+// A board in every free cell, all naming two texts of 65,535 bytes: the picture names the first
+// boards with their texts cut short and marks the rest, and stays small.
+TEST(PlotTest, BoardsNamingLongTextsKeepThePictureSmall) {
+  TempFolder folder;
+  BuildState s = hand_built_scenario();
+  s.scenario_table[80].text = std::string(65535, 'x');
+  s.scenario_table[79].text = std::string(65535, 'y');
+  s.scenario_table[2].text = std::string(65535, 'z');  // a station's name as well
+  std::size_t boards = 0;
+  for (std::int64_t cell = 2; cell <= 340; ++cell) {
+    TrackCell& c = s.track_grid.at(cell);
+    if (c.kind == k_kind_empty) {
+      c.kind = k_kind_location_board;
+      c.value_a = static_cast<std::int16_t>(cell % 2 ? 80 : 79);
+      ++boards;
+    }
+  }
+  write_binary_files(s, Workspace{real_file_system(), folder.path()});
+  const auto svg = folder / "plot.svg";
+  const ToolRun run = run_tool({"plot", "--dir", folder.path().string(), "--out", svg.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string text = read_bytes(svg);
+  EXPECT_LT(text.size(), 300'000u);
+  EXPECT_EQ(count_class(text, "plan-board"), boards + 2) << "and the two boards it had";
+  EXPECT_EQ(count_class(text, "board-label"), 100u);
+  EXPECT_NE(text.find(">" + std::string(60, 'x') + "\xE2\x80\xA6<"), std::string::npos);
+  expect_valid_and_drawn(svg, folder);
+}
+
 }  // namespace
 }  // namespace scenario::testing

@@ -74,7 +74,8 @@ double draw_chart(Svg& svg, const ScenarioFacts& d, double top, double& width) {
   std::vector<double> feet;
   std::vector<double> right_limit;
   double band = 10;
-  for (const StationFact& st : stations) {
+  for (StationFact& st : stations) {
+    st.name = short_label(st.name);
     const double w = text_width(st.name, k_name_size);
     feet.push_back(px(static_cast<double>(st.position_m)));
     right_limit.push_back(k_plot_width - 8 - w * cos_a);

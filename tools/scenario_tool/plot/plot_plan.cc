@@ -12,6 +12,7 @@ namespace {
 constexpr double k_label_size = 10;
 constexpr double k_plan_max_height = 640;
 constexpr double k_margin = 14;  // around the track, for the markers
+constexpr std::size_t k_named_boards = 100;
 
 struct Point {
   double x;
@@ -110,17 +111,24 @@ double draw_plan(Svg& svg, const LoadedScenario& s, const ScenarioFacts& d, doub
   std::vector<Mark> boards;
   for (const StationFact& st : d.stations) {
     if (const auto p = at(st.position_m)) {
-      stations.push_back({*p, st.name});
+      stations.push_back({*p, short_label(st.name)});
       placer.add_obstacle({p->x - 6, p->y - 6, p->x + 6, p->y + 6});
     }
   }
+  // A table names at most 80 boards; a grid may hold a board in every cell, each naming a long
+  // text: the first boards along the line are named, and every board is marked.
+  std::vector<Point> unnamed_boards;
   for (const ItemFact& b : d.items) {
     if (b.kind != k_kind_location_board) {
       continue;
     }
     if (const auto p = at(b.position_m)) {
-      boards.push_back({*p, b.slot ? d.text_of(*b.slot) : std::string()});
-      placer.add_obstacle({p->x - 5, p->y - 5, p->x + 5, p->y + 5});
+      if (boards.size() < k_named_boards) {
+        boards.push_back({*p, short_label(b.slot ? d.text_of(*b.slot) : std::string())});
+        placer.add_obstacle({p->x - 5, p->y - 5, p->x + 5, p->y + 5});
+      } else {
+        unnamed_boards.push_back(*p);
+      }
     }
   }
   std::vector<PlacedLabel> board_labels;
@@ -207,6 +215,9 @@ double draw_plan(Svg& svg, const LoadedScenario& s, const ScenarioFacts& d, doub
   for (std::size_t i = 0; i < boards.size(); ++i) {
     svg.rect(boards[i].at.x - 4, boards[i].at.y + dy - 4, 8, 8, "plan-board");
     draw_label(board_labels[i], "board-label");
+  }
+  for (const Point& p : unnamed_boards) {
+    svg.rect(p.x - 4, p.y + dy - 4, 8, 8, "plan-board");
   }
   for (std::size_t i = 0; i < stations.size(); ++i) {
     svg.circle(stations[i].at.x, stations[i].at.y + dy, 4.5, "plan-station");

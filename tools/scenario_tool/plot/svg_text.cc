@@ -70,6 +70,16 @@ Box text_box(double x, double y, Anchor anchor, double size, std::string_view ut
   return {left, y - 0.85 * size, left + w, y + 0.25 * size};
 }
 
+std::string short_label(std::string_view utf8, std::size_t max_chars) {
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80 && chars++ == max_chars) {
+      return std::string(utf8.substr(0, i)) + "\xE2\x80\xA6";
+    }
+  }
+  return std::string(utf8);
+}
+
 std::string svg_number(double v) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%.1f", std::fabs(v) < 0.05 ? 0.0 : v);

@@ -34,6 +34,9 @@ double text_width(std::string_view utf8, double size, bool bold = false);
 Box text_box(double x, double y, Anchor anchor, double size, std::string_view utf8,
              bool bold = false);
 
+/// A name as a label shows it: at most `max_chars` characters of `utf8`, cut with "…".
+std::string short_label(std::string_view utf8, std::size_t max_chars = 60);
+
 /// A number as the picture writes it: one decimal, -0 as 0.
 std::string svg_number(double v);
 

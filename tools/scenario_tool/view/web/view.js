@@ -3,6 +3,7 @@
 // pointer, the keys, the search box, the legend and the help.
 
 const MIN_SPAN_M = 150;  // three cells across the chart at the closest zoom
+const LIST_MAX = 500;    // entries of a list on the side
 
 function element(id) { return document.getElementById(id); }
 
@@ -279,21 +280,33 @@ class Viewer {
         `Stations (${m.stations.length})`;
     for (const s of m.stations) {
       const button = make(
-          'button', {type: 'button'}, make('span', {className: 'km'}, at(s.position_m)), s.name,
+          'button', {type: 'button'}, make('span', {className: 'km'}, at(s.position_m)),
+          shortText(s.name),
           make('span', {className: 'time'}, s.time || 'no time'));
       button.addEventListener(
           'click', () => this.goTo(s.position_m, Math.max(1500, (s.end_m - s.start_m) * 3)));
       element('stations').append(make('li', {}, button));
-      options.append(make('option', {value: s.name}));
+      options.append(make('option', {value: shortText(s.name)}));
     }
     element('boards-panel').querySelector('summary').textContent =
         `Location boards (${m.boards.length})`;
-    for (const b of m.boards) {
-      const button =
-          make('button', {type: 'button'}, make('span', {className: 'km'}, at(b.position)), b.text);
+    // A grid may hold a board in every cell: the list shows the first ones, the search all.
+    const named = new Set();
+    for (const b of m.boards.slice(0, LIST_MAX)) {
+      const button = make(
+          'button', {type: 'button'}, make('span', {className: 'km'}, at(b.position)),
+          shortText(b.text));
       button.addEventListener('click', () => this.goTo(b.position, 1500));
       element('boards').append(make('li', {}, button));
-      options.append(make('option', {value: b.text}));
+      if (!named.has(b.slot) && named.size < LIST_MAX) {
+        named.add(b.slot);
+        options.append(make('option', {value: shortText(b.text)}));
+      }
+    }
+    if (m.boards.length > LIST_MAX) {
+      element('boards').append(make(
+          'li', {className: 'hint'},
+          `… and ${m.boards.length - LIST_MAX} more, which the search finds`));
     }
   }
 }

@@ -130,7 +130,7 @@ class Chart {
     if (on('location_boards')) {
       this.drawItems(
           ctx, view, KIND.locationBoard, 'boards', 'locationBoard', COLOUR.locationBoard, 10,
-          (i) => i.text || '');
+          (i) => shortText(i.text || ''));
     }
     if (on('slowdown'))
       this.drawSlowdown(ctx, view);
@@ -385,12 +385,12 @@ class Chart {
       ctx.moveTo(xp, l.top);
       ctx.lineTo(xp, l.top + 18);
       ctx.stroke();
-      const w = ctx.measureText(s.name).width;
+      const w = ctx.measureText(shortText(s.name)).width;
       const x = Math.max(x0, CHART_MARGIN.left + 2);
       const row = x > rowEnd[0] ? 0 : x > rowEnd[1] ? 1 : -1;
       if (row >= 0) {
         ctx.fillStyle = COLOUR.station;
-        ctx.fillText(s.name, x, l.top + 26 + row * 14);
+        ctx.fillText(shortText(s.name), x, l.top + 26 + row * 14);
         rowEnd[row] = x + w + 10;
       }
     }

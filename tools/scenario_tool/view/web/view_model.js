@@ -41,6 +41,15 @@ function positionsOfChainage(spans, c, lo, hi) {
   return out;
 }
 
+/// A text as a list or a label shows it: at most `n` characters, cut with "…" (a slot's text
+/// may hold 65,535 characters).
+function shortText(t, n = 60) {
+  if (t.length <= n)
+    return t;
+  const cut = /[\uD800-\uDBFF]/.test(t[n - 1]) ? n - 1 : n;
+  return t.slice(0, cut) + '…';
+}
+
 /// "213,950" for 213950.
 function metresText(m) { return (Math.round(m) + 0).toLocaleString('en-US'); }
 
@@ -93,6 +102,7 @@ function readModel(doc) {
       kind: i.kind,
       item: kind.name,
       values,
+      slot: i.slot,
       text: i.slot === undefined ? '' : texts.get(i.slot) || '',
     };
   });
@@ -135,9 +145,11 @@ function readModel(doc) {
     curves: doc.curves || [],
     boards: (byKind.get(KIND.locationBoard) || []).map((i) => ({
                                                          text: i.text,
+                                                         slot: i.slot,
                                                          position: i.position_m,
                                                          cell: i.cell,
                                                        })),
+    texts,
     stretches,
     chainage: doc.chainage || [],
     plan: doc.plan ? new PlanPath(doc.plan) : null,
@@ -219,10 +231,17 @@ function searchPlaces(model, text) {
       });
     }
   }
+  // Each text is looked at once, however many boards name it.
+  const matching = new Map();
+  for (const [slot, t] of model.texts) {
+    const lower = t.toLowerCase();
+    if (lower.includes(q.text))
+      matching.set(slot, lower === q.text);
+  }
   for (const b of model.boards) {
-    const boardText = b.text.toLowerCase();
-    if (boardText.includes(q.text)) {
-      places.push({position: b.position, label: 'board ' + b.text, exact: boardText === q.text});
+    if (matching.has(b.slot)) {
+      places.push(
+          {position: b.position, label: 'board ' + shortText(b.text), exact: matching.get(b.slot)});
     }
   }
   // A name given whole comes first ("ANCONA" before "ANCONA TORRETTE"), then the rest in order.

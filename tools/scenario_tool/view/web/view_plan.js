@@ -172,13 +172,13 @@ class Plan {
         if (!at)
           continue;
         const [x, y] = at;
-        const w = ctx.measureText(s.name).width;
+        const w = ctx.measureText(shortText(s.name)).width;
         const box = {x: x + 10, y: y - 9, w: w + 6, h: 18};
         if (box.x + box.w < this.width && fits(box)) {
           ctx.fillStyle = 'rgba(255, 255, 255, 0.85)';
           ctx.fillRect(box.x, box.y, box.w, box.h);
           ctx.fillStyle = COLOUR.station;
-          ctx.fillText(s.name, x + 13, y);
+          ctx.fillText(shortText(s.name), x + 13, y);
         }
       }
       ctx.font = FONT;
@@ -189,13 +189,14 @@ class Plan {
         if (!at)
           continue;
         const [x, y] = at;
-        const w = ctx.measureText(b.text).width;
+        const text = shortText(b.text);
+        const w = ctx.measureText(text).width;
         const box = {x: x + 10, y: y + 4, w: w + 6, h: 18};
         if (box.x + box.w < this.width && fits(box)) {
           ctx.fillStyle = 'rgba(255, 248, 225, 0.9)';
           ctx.fillRect(box.x, box.y, box.w, box.h);
           ctx.fillStyle = '#7a5a00';
-          ctx.fillText(b.text, x + 13, y + 13);
+          ctx.fillText(text, x + 13, y + 13);
         }
       }
     }
