@@ -58,6 +58,13 @@ std::optional<std::int64_t> refused_cell(const BuildState& state) {
   }
 }
 
+/// The registry's row of a build code; a code the registry lacks cannot be recorded, but would
+/// still be an error.
+Finding build_code_finding(std::int32_t code) {
+  const FindingEntry* entry = build_code_entry(code);
+  return entry != nullptr ? entry->id : Finding::build_failed;
+}
+
 }  // namespace
 
 ErrorPlace error_place(const BuildState& state, const SourceNames& sources) {
@@ -144,7 +151,7 @@ Diagnostic build_error_diagnostic(const BuildState& state, const SourceNames& so
     place.source = place.line > 0 ? SourceKind::train_source : SourceKind::marker_pass;
     column = 0;
   }
-  return Diagnostic{Severity::error, place, column, "E" + std::to_string(state.build_error),
+  return Diagnostic{Severity::error, place, column, build_code_finding(state.build_error),
                     build_error_text(state, sources)};
 }
 
@@ -152,7 +159,7 @@ Diagnostic stamp_diagnostic(const BuildState& state, std::int32_t stamp_error) {
   const std::string stamp = "\"" + errore_message(std::to_string(stamp_error)) + "\"";
   const char* member = stamp_error == 1250 ? "value_a" : "value_b";
   Diagnostic d{Severity::error, SourcePlace{SourceKind::stamping, 0}, 0,
-               "E" + std::to_string(stamp_error),
+               build_code_finding(stamp_error),
                "the format marker cannot be stamped (" + stamp +
                    "): cell 1 already holds a value "
                    "in " +

@@ -27,6 +27,29 @@ void append(Diagnostics& to, const Diagnostics& from) {
   to.insert(to.end(), from.begin(), from.end());
 }
 
+/// Applies -W to the findings: a warning made an error or silenced. What is an error by itself (a
+/// build code, a character the code page lacks) stays one.
+void apply_severities(Diagnostics& diagnostics, const std::vector<SeverityOverride>& overrides) {
+  if (overrides.empty()) {
+    return;
+  }
+  Diagnostics kept;
+  for (Diagnostic& d : diagnostics) {
+    const SeverityOverride* chosen = nullptr;
+    for (const SeverityOverride& o : overrides) {
+      chosen = o.finding == d.finding ? &o : chosen;  // the last one given counts
+    }
+    if (chosen != nullptr && entry_of(d.finding).severity != Severity::error) {
+      if (!chosen->severity) {
+        continue;
+      }
+      d.severity = *chosen->severity;
+    }
+    kept.push_back(std::move(d));
+  }
+  diagnostics = std::move(kept);
+}
+
 }  // namespace
 
 std::size_t CompileOutcome::count(Severity severity) const {
@@ -93,6 +116,7 @@ CompileOutcome compile_scenario(const CompileRequest& request) {
   append(outcome.diagnostics, line.diagnostics);
   append(outcome.diagnostics, train.diagnostics);
   if (outcome.count(Severity::error) > 0) {
+    apply_severities(outcome.diagnostics, request.options.severities);
     return outcome;  // a character the code page lacks: the sources cannot be read as written
   }
 
@@ -109,8 +133,9 @@ CompileOutcome compile_scenario(const CompileRequest& request) {
         state, Workspace{sources, ""}, [](const BuildState&) { return std::vector<std::string>{}; },
         request.options.with_profile ? 1 : 0, OnBuildError::write_anyway);
   } catch (const ModelError& error) {
-    outcome.add(Diagnostic{Severity::error, SourcePlace{}, 0, "build-failed",
-                           std::string("the build failed: ") + error.what()});
+    outcome.add(make_finding(Finding::build_failed, SourcePlace{}, 0,
+                             std::string("the build failed: ") + error.what()));
+    apply_severities(outcome.diagnostics, request.options.severities);
     return outcome;
   }
   outcome.compiled = true;
@@ -122,6 +147,7 @@ CompileOutcome compile_scenario(const CompileRequest& request) {
   if (outcome.result.stamp_error != 0) {
     outcome.add(stamp_diagnostic(state, outcome.result.stamp_error));
   }
+  apply_severities(outcome.diagnostics, request.options.severities);
   return outcome;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,12 +23,19 @@ struct SourceInput {
   std::string shown_name;
 };
 
+/// A warning made an error, or silenced (`severity` empty), as `-W CODE=error|off` asks.
+struct SeverityOverride {
+  Finding finding = Finding::unknown_keyword;
+  std::optional<Severity> severity;
+};
+
 /// How to compile, as typed values.
 struct CompileOptions {
   bool with_profile = true;  // build the plan of the line and its profile file
   SourceEncoding encoding = SourceEncoding::automatic;
   bool keep_going = false;  // the files may be written although the build ended with an error
-  bool werror = false;      // any warning fails the build
+  bool werror = false;      // any warning fails the build (after `severities`)
+  std::vector<SeverityOverride> severities{};  // only warnings: errors stay errors
 };
 
 /// Everything one compile takes: the two sources, the names of the scenario's files and options.

@@ -63,10 +63,8 @@ Utf8Scan scan_utf8(std::string_view bytes) {
   return scan;
 }
 
-Diagnostic at(const Cursor& cursor, SourceKind source, Severity severity, std::string code,
-              std::string message) {
-  return Diagnostic{severity, SourcePlace{source, cursor.line}, cursor.column, std::move(code),
-                    std::move(message)};
+Diagnostic at(const Cursor& cursor, SourceKind source, Finding finding, std::string message) {
+  return make_finding(finding, SourcePlace{source, cursor.line}, cursor.column, std::move(message));
 }
 
 PreparedSource from_utf8(std::string_view bytes, SourceKind source, const std::string& file_name) {
@@ -82,7 +80,7 @@ PreparedSource from_utf8(std::string_view bytes, SourceKind source, const std::s
     if (!c) {
       const auto byte = static_cast<unsigned char>(bytes[i]);
       prepared.diagnostics.push_back(
-          at(cursor, source, Severity::error, "encoding-not-utf8",
+          at(cursor, source, Finding::encoding_not_utf8,
              "byte " + byte_name(byte) +
                  " is not UTF-8 in a file read as UTF-8: save the file "
                  "as UTF-8, or give --encoding=windows-1252 if it is written in Windows-1252"));
@@ -95,7 +93,7 @@ PreparedSource from_utf8(std::string_view bytes, SourceKind source, const std::s
     if (c->code_point >= 0x80 && !warned) {
       warned = true;
       prepared.diagnostics.push_back(at(
-          cursor, source, Severity::warning, "encoding-utf8",
+          cursor, source, Finding::encoding_utf8,
           file_name + " is UTF-8: its characters beyond ASCII (the first, '" + std::string(shown) +
               "', here) are converted to Windows-1252, the code page the simulator reads; save "
               "the file as Windows-1252 to read it byte for byte"));
@@ -104,7 +102,7 @@ PreparedSource from_utf8(std::string_view bytes, SourceKind source, const std::s
       prepared.text.push_back(*byte);
     } else {
       prepared.diagnostics.push_back(
-          at(cursor, source, Severity::error, "encoding-no-windows-1252",
+          at(cursor, source, Finding::encoding_no_windows_1252,
              "'" + std::string(shown) + "' (" + code_point_name(c->code_point) +
                  ") has no code in Windows-1252, the code page the simulator reads: replace it "
                  "with a letter or sign of Western European text"));

@@ -51,7 +51,7 @@ void check_cell_one(BuildState& state) {
     return;
   }
   state.trace.diagnostics.push_back(Diagnostic{
-      Severity::warning, item_place(state, k_stamp_cell), 0, "cell-one-item",
+      Severity::warning, item_place(state, k_stamp_cell), 0, Finding::cell_one_item,
       "cell 1 holds " + cell_item_note(state, k_stamp_cell) +
           "; the stamp writes the format marker and an integrity code over its value_a and "
           "value_b (both 0, so the build goes on); " +

@@ -80,7 +80,7 @@ class MarkerPass {
       const SourcePlace origin =
           index < state_.trace.cell_origin.size() ? state_.trace.cell_origin[index] : SourcePlace{};
       state_.trace.diagnostics.push_back(Diagnostic{
-          Severity::warning, origin, 0, "marker-lowered",
+          Severity::warning, origin, 0, Finding::marker_lowered,
           "abbattimento: the speed marker's value " + std::to_string(cell.value_a) + " in cell " +
               std::to_string(i) + " is lowered to 180 by the automatic marker " +
               "pass, for the signal of line " + std::to_string(state_.trace.current.line) +

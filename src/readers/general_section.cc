@@ -35,7 +35,7 @@ LineStep read_length(LineSource& source) {
     return stop_reading(source, 1);
   }
   if (length < 0) {
-    source.context.warn(source.reader, 0, "negative-length",
+    source.context.warn(source.reader, 0, Finding::negative_length,
                         "lunghezza percorso: length " + std::to_string(length) +
                             " m is negative; a line length is at least 0");
   }
@@ -77,7 +77,7 @@ bool check_letter_case(LineSource& source, std::string_view a, std::string_view 
   if (has_all(field, a, b) || !has_all_any_case(field, a, b)) {
     return false;
   }
-  source.context.warn_at_keyword("keyword-case",
+  source.context.warn_at_keyword(Finding::keyword_case,
                                  "\"" + field +
                                      "\" is not recognised: this keyword counts letter case and "
                                      "must be written in lower case (\"" +
@@ -191,7 +191,9 @@ LineStep read_general_section(LineSource& source) {
   // A section never closed swallows every later record: one finding says so, in place of an
   // unknown keyword for each record it swallowed (they all follow from it).
   auto unclosed = [&]() {
-    const auto swallowed = [](const Diagnostic& d) { return d.code == "unknown-keyword"; };
+    const auto swallowed = [](const Diagnostic& d) {
+      return d.finding == Finding::unknown_keyword;
+    };
     const auto section_findings =
         diagnostics.begin() + static_cast<std::ptrdiff_t>(findings_before);
     const auto first = std::find_if(section_findings, diagnostics.end(), swallowed);
@@ -208,7 +210,7 @@ LineStep read_general_section(LineSource& source) {
                  " not known to it, from line " + std::to_string(first_line) + " on)";
     }
     diagnostics.push_back(Diagnostic{Severity::warning, header, header_column,
-                                     "general-section-unclosed", std::move(message)});
+                                     Finding::general_section_unclosed, std::move(message)});
     return LineStep::next;
   };
   for (;;) {

@@ -118,7 +118,7 @@ void check_unknown_keyword(ReaderContext& context, std::span<const std::string_v
       message += " (did you mean \"" + std::string(suggestion) + "\"?)";
     }
   }
-  context.warn_at_keyword("unknown-keyword", message);
+  context.warn_at_keyword(Finding::unknown_keyword, message);
   quiet_rest_of_line(context);
 }
 

@@ -14,10 +14,10 @@ std::string text(std::int64_t value) {
 }  // namespace
 
 void check_rising(ReaderContext& context, const FieldReader& reader,
-                  std::optional<std::int32_t>& last, std::int32_t position, std::string_view code,
+                  std::optional<std::int32_t>& last, std::int32_t position, Finding finding,
                   std::string_view what) {
   if (last && stretch_cell(position) <= stretch_cell(*last)) {
-    context.warn(reader, 0, code,
+    context.warn(reader, 0, finding,
                  context.value_name(0) + " " + text(position) +
                      " m does not lie in a later 50-metre cell than the previous one at " +
                      text(*last) + " m: " + std::string(what) +
@@ -32,7 +32,7 @@ void check_text_cut(ReaderContext& context, const FieldReader& reader, std::size
   if (spot == nullptr || !spot->ended_at_comma) {
     return;
   }
-  context.warn(reader, field, "text-cut-at-comma",
+  context.warn(reader, field, Finding::text_cut_at_comma,
                context.value_name(field) + " \"" + spot->text +
                    "\" ends at a comma: a text runs to the next comma or line end, so \"" +
                    std::string(reader.rest_of_line()) +
@@ -49,7 +49,7 @@ void check_curve_keyword(ReaderContext& context, std::string_view field) {
     }
   }
   if (digits.size() > 1) {
-    context.warn_at_keyword("curve-class",
+    context.warn_at_keyword(Finding::curve_class,
                             "curva: keyword \"" + std::string(field) +
                                 "\" holds more than one digit; the class is the lowest of the "
                                 "digits 1 to 6 it holds, so write exactly one class digit");
@@ -57,13 +57,15 @@ void check_curve_keyword(ReaderContext& context, std::string_view field) {
   const bool left = contains_ignore_case(field, "s");
   const bool right = contains_ignore_case(field, "d");
   if (left && right) {
-    context.warn_at_keyword("curve-side", "curva: keyword \"" + std::string(field) +
-                                              "\" holds both d and s; any s makes a left-hand "
-                                              "curve, so it is taken as one");
+    context.warn_at_keyword(Finding::curve_side,
+                            "curva: keyword \"" + std::string(field) +
+                                "\" holds both d and s; any s makes a left-hand "
+                                "curve, so it is taken as one");
   } else if (!left && !right) {
-    context.warn_at_keyword("curve-side", "curva: keyword \"" + std::string(field) +
-                                              "\" says neither d (right) nor s (left); it is "
-                                              "taken as a right-hand curve");
+    context.warn_at_keyword(Finding::curve_side,
+                            "curva: keyword \"" + std::string(field) +
+                                "\" says neither d (right) nor s (left); it is "
+                                "taken as a right-hand curve");
   }
 }
 
@@ -71,13 +73,13 @@ void check_mountain(ReaderContext& context, const FieldReader& reader, std::int3
                     std::int32_t fine, std::int32_t tipo) {
   const std::int64_t effective = tipo > 10 ? std::int64_t{tipo} - 10 : tipo;
   if (effective < 0 || effective > 255) {
-    context.warn(reader, 2, "mountain-type-range",
+    context.warn(reader, 2, Finding::mountain_type_range,
                  "montagna: tipo " + text(tipo) + " gives the type " + text(effective) +
                      ", outside 0 to 255; the cells keep its low 8 bits, " + text(low8(effective)));
   }
   const MountainRecord& spans = context.state.mountains;
   if (spans.count > 0 && std::int64_t{inizio} - spans.previous_end <= 150 && effective != 3) {
-    context.warn(reader, 0, "mountain-joined",
+    context.warn(reader, 0, Finding::mountain_joined,
                  "montagna: inizio " + text(inizio) +
                      " m lies 150 m or less after the previous "
                      "span's end at " +
@@ -87,7 +89,7 @@ void check_mountain(ReaderContext& context, const FieldReader& reader, std::int3
                      text(effective) + "; leave more than 150 m between spans");
   }
   if (round_half_even(inizio, 50) > round_half_even(std::int64_t{fine} - 50, 50)) {
-    context.warn(reader, 1, "negative-length",
+    context.warn(reader, 1, Finding::negative_length,
                  "montagna: fine " + text(fine) + " m is not after inizio " + text(inizio) +
                      " m by at least one cell; the span covers no cell");
   }
@@ -108,7 +110,7 @@ void check_speed_board(ReaderContext& context, const FieldReader& reader,
       continue;
     }
     const std::size_t field = back_left != left && left % 5 != 0 ? k + 1 : k + 5;
-    context.warn(reader, field, "speed-board-speed",
+    context.warn(reader, field, Finding::speed_board_speed,
                  context.value_name(k + 1) + " " + text(left) + " and " +
                      std::string(shape_fields::k_speed_board[k + 5]) + " " + text(right) +
                      " km/h are stored as " + text(packed) + ", which reads back as " +
@@ -117,7 +119,7 @@ void check_speed_board(ReaderContext& context, const FieldReader& reader,
   }
   for (std::size_t k : {std::size_t{3}, std::size_t{7}}) {
     if (values[k] < 0 || values[k] > 9) {
-      context.warn(reader, k + 1, "stripe-range",
+      context.warn(reader, k + 1, Finding::stripe_range,
                    context.value_name(k + 1) + " " + text(values[k]) +
                        " is outside 0 to 9; the board packs strisces x 10 + strisced, so a "
                        "count outside 0 to 9 spills into the other one");

@@ -85,14 +85,14 @@ LineStep read_gradient(LineSource& source) {
   }
   if (gradient < -100 || gradient > 155) {
     const std::uint8_t stored = low8(std::int64_t{gradient} + 100);
-    context.warn(source.reader, 1, "gradient-range",
+    context.warn(source.reader, 1, Finding::gradient_range,
                  "pendenza: gradient " + std::to_string(gradient) +
                      " is outside -100 to 155; the cells store gradient + 100 in one byte, " +
                      std::to_string(stored) + ", which reads back as a gradient of " +
                      std::to_string(stored - 100));
   }
-  check_rising(context, source.reader, context.last_gradient_position, position, "gradient-order",
-               "gradients");
+  check_rising(context, source.reader, context.last_gradient_position, position,
+               Finding::gradient_order, "gradients");
   const std::int64_t cell = stretch_cell(position);
   if (cell > 0) {
     do {
@@ -119,12 +119,12 @@ LineStep read_curve(LineSource& source) {
   const std::int64_t end = std::int64_t{start} + length;
   check_curve_keyword(context, source.state.current_field);
   if (length < 0) {
-    context.warn(source.reader, 1, "negative-length",
+    context.warn(source.reader, 1, Finding::negative_length,
                  "curva: length " + std::to_string(length) +
                      " m is negative; the curve bends nothing (a length is at least 0)");
   } else if (w != 0.0 && context.profile_metre > std::int64_t{start} + 1) {
     const std::int64_t from = context.profile_metre;
-    context.warn(source.reader, 0, "curve-order",
+    context.warn(source.reader, 0, Finding::curve_order,
                  "curva: start " + std::to_string(start) +
                      " m lies before the end of the previous curve or of the plan computed so "
                      "far (metre " +

@@ -58,10 +58,10 @@ struct ReaderContext {
   void watch(FieldReader& reader);
 
   /// A warning at value `field` (0 = the first value) of the record being read.
-  void warn(const FieldReader& reader, std::size_t field, std::string_view code,
+  void warn(const FieldReader& reader, std::size_t field, Finding finding,
             const std::string& message);
   /// A warning at the record's keyword field.
-  void warn_at_keyword(std::string_view code, const std::string& message);
+  void warn_at_keyword(Finding finding, const std::string& message);
   /// "pendenza: gradient", the record and the name of its value `field`.
   std::string value_name(std::size_t field) const;
 };

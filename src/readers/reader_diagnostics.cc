@@ -6,32 +6,31 @@ namespace scenario {
 
 void ReaderContext::watch(FieldReader& reader) {
   reader.on_rounded([this, &reader](const FieldSpot& spot, std::size_t index) {
-    warn(reader, index, "decimal-number",
+    warn(reader, index, Finding::decimal_number,
          value_name(index) + " \"" + spot.text + "\" has a decimal part where a whole number is " +
              "expected; it is taken as " + std::to_string(spot.value));
   });
 }
 
-void ReaderContext::warn(const FieldReader& reader, std::size_t field, std::string_view code,
+void ReaderContext::warn(const FieldReader& reader, std::size_t field, Finding finding,
                          const std::string& message) {
   const FieldSpot* spot = reader.record_field(field);
   Diagnostic diagnostic;
-  diagnostic.severity = Severity::warning;
+  diagnostic.severity = entry_of(finding).severity;
   diagnostic.place = state.trace.current;
   diagnostic.column = state.trace.current_column;
   if (spot != nullptr) {
     diagnostic.place.line = spot->line;
     diagnostic.column = spot->column;
   }
-  diagnostic.code = std::string(code);
+  diagnostic.finding = finding;
   diagnostic.message = message;
   state.trace.diagnostics.push_back(std::move(diagnostic));
 }
 
-void ReaderContext::warn_at_keyword(std::string_view code, const std::string& message) {
-  state.trace.diagnostics.push_back(Diagnostic{Severity::warning, state.trace.current,
-                                               state.trace.current_column, std::string(code),
-                                               message});
+void ReaderContext::warn_at_keyword(Finding finding, const std::string& message) {
+  state.trace.diagnostics.push_back(
+      make_finding(finding, state.trace.current, state.trace.current_column, message));
 }
 
 std::string ReaderContext::value_name(std::size_t field) const {

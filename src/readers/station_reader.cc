@@ -65,7 +65,7 @@ void check_time(ReaderContext& context, const FieldReader& reader, std::int32_t 
   const std::int64_t total = std::int64_t{hours} * 3600 + std::int64_t{minutes} * 60 + seconds;
   if (total < std::numeric_limits<std::int32_t>::min() ||
       total > std::numeric_limits<std::int32_t>::max()) {
-    context.warn(reader, 13, "station-time-range",
+    context.warn(reader, 13, Finding::station_time_range,
                  "stazione: the time " + std::to_string(hours) + ":" + std::to_string(minutes) +
                      ":" + std::to_string(seconds) + " is " + std::to_string(total) +
                      " seconds after midnight, beyond the 32-bit range; it is stored wrapped "
@@ -81,7 +81,7 @@ void check_cleared_values(ReaderContext& context, const FieldReader& reader,
   auto cleared = [&](std::size_t field, std::uint8_t given, std::uint8_t kept,
                      const std::string& why) {
     if (given != 0 && kept == 0) {
-      context.warn(reader, field, "station-value-cleared",
+      context.warn(reader, field, Finding::station_value_cleared,
                    context.value_name(field) + " " + std::to_string(given) + " is set to 0 " + why);
     }
   };
@@ -144,7 +144,7 @@ RecordEnd read_station(TrainReading& reading) {
     return leave_reading(reading, 9, position);
   }
   if (length < 0) {
-    context.warn(reader, 2, "negative-length",
+    context.warn(reader, 2, Finding::negative_length,
                  "stazione: length " + std::to_string(length) +
                      " m is negative; the station's extent then ends before it starts");
   }
@@ -184,7 +184,7 @@ RecordEnd read_station(TrainReading& reading) {
     // Written whatever the cell held.
     TrackCell& marker = state.track_grid.at(marker_cell);
     if (!is_free(marker)) {
-      context.warn(reader, 0, "station-marker-overwrites",
+      context.warn(reader, 0, Finding::station_marker_overwrites,
                    "stazione: its marker goes into cell " + std::to_string(marker_cell) +
                        " (the last cell of the extent), which holds " +
                        cell_item_note(state, marker_cell) +

@@ -159,7 +159,8 @@ void read_train_source(ReaderContext& context) {
     context.read_keyword(reader, SourceKind::train_source);
     if (reader.at_end()) {
       context.state.trace.diagnostics.push_back(Diagnostic{
-          Severity::warning, SourcePlace{SourceKind::train_source, 1}, 1, "no-general-section",
+          Severity::warning, SourcePlace{SourceKind::train_source, 1}, 1,
+          Finding::no_general_section,
           "the train source has no field \"[generale]\" followed by records: nothing of it is "
           "read (no stations, signals, slowdowns or speed limits; the train's values stay 0)"});
       break;

@@ -16,7 +16,7 @@ namespace scenario {
 /// Stretch records (gradients, speed limits, adhesion) must come in rising position, each in a
 /// later cell than the one before. Remembers `position` in `last`.
 void check_rising(ReaderContext& context, const FieldReader& reader,
-                  std::optional<std::int32_t>& last, std::int32_t position, std::string_view code,
+                  std::optional<std::int32_t>& last, std::int32_t position, Finding finding,
                   std::string_view what);
 
 /// A text value cut short by a comma: the rest of the line is read as further fields.

@@ -81,7 +81,7 @@ TEST(CompileScenario, TheOutcomeSaysWhatMayBeWritten) {
   const std::string& train = program_sources().train;
   // A signal moved onto the first one's cell: error 16, and the reading stops there.
   const std::string occupied =
-      replaced(train, "segnale,", "segnale, 7600, 2,4,1,0,0,0,0,1,3,1,0\r\nsegnale,");
+      replaced(train, "segnale,", "segnale, 7600, 2,4,1,0,0,1,3,1,0,0\r\nsegnale,");
   struct Case {
     const char* what;
     std::string line;
@@ -148,10 +148,60 @@ TEST(CompileScenario, FindingsNameTheSourcesAsGivenAndShowTheirLines) {
       program_sources().train));
   ASSERT_EQ(outcome.diagnostics.size(), 1U);
   const Diagnostic& d = outcome.diagnostics.front();
-  EXPECT_EQ(d.code, "decimal-number");
+  EXPECT_EQ(d.code(), "decimal-number");
   EXPECT_EQ(d.place.source, SourceKind::line_source);
   EXPECT_EQ(outcome.line.name(), "dir/V_linea.txt");
   EXPECT_EQ(outcome.line.line(d.place.line), "pendenza,  6000,   0.5");
+}
+
+TEST(CompileScenario, SeveritiesChangeWarningsOnlyAndWerrorCountsWhatIsLeft) {
+  const std::string rounded =
+      replaced(program_sources().line, "pendenza,  6000,   0", "pendenza,  6000,   0.5");
+  const std::string occupied = replaced(program_sources().train, "segnale,",
+                                        "segnale, 7600, 2,4,1,0,0,1,3,1,0,0\r\nsegnale,");
+  struct Case {
+    const char* what;
+    std::string train;
+    std::vector<SeverityOverride> severities;
+    bool werror;
+    std::vector<Severity> found;
+    bool may_write;
+  };
+  const Case cases[] = {
+      {"as it is", program_sources().train, {}, false, {Severity::warning}, true},
+      {"silenced", program_sources().train, {{Finding::decimal_number, {}}}, true, {}, true},
+      {"made an error",
+       program_sources().train,
+       {{Finding::decimal_number, Severity::error}},
+       false,
+       {Severity::error},
+       false},
+      {"the last choice counts",
+       program_sources().train,
+       {{Finding::decimal_number, Severity::error}, {Finding::decimal_number, {}}},
+       false,
+       {},
+       true},
+      {"a build code stays an error",
+       occupied,
+       {{Finding::e16, {}}},
+       false,
+       {Severity::warning, Severity::error},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CompileRequest request = request_for(rounded, c.train);
+    request.options.severities = c.severities;
+    request.options.werror = c.werror;
+    const CompileOutcome outcome = compile_scenario(request);
+    std::vector<Severity> found;
+    for (const Diagnostic& d : outcome.diagnostics) {
+      found.push_back(d.severity);
+    }
+    EXPECT_EQ(found, c.found);
+    EXPECT_EQ(outcome.may_write(), c.may_write);
+  }
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ TEST(SourceEncodingTest, ConvertsUtf8AndPointsAtWhatTheCodePageLacks) {
       EXPECT_EQ(d.severity, c.diagnostics[i].severity);
       EXPECT_EQ(d.place, (SourcePlace{SourceKind::train_source, c.diagnostics[i].line}));
       EXPECT_EQ(d.column, c.diagnostics[i].column);
-      EXPECT_EQ(d.code, c.diagnostics[i].code);
+      EXPECT_EQ(d.code(), c.diagnostics[i].code);
     }
   }
 }

@@ -403,8 +403,8 @@ TEST(Diagnostics, EachRuleBrokenByOneRecord) {
       if (d.severity != Severity::warning) {
         continue;
       }
-      EXPECT_EQ(d.code, c.code) << "a finding nobody asked for: " << d.message;
-      if (d.code == c.code) {
+      EXPECT_EQ(d.code(), c.code) << "a finding nobody asked for: " << d.message;
+      if (d.code() == c.code) {
         found = true;
         EXPECT_EQ(d.place.source, c.source);
         EXPECT_EQ(d.place.line, at_line);
@@ -424,7 +424,7 @@ TEST(Diagnostics, EachRuleBrokenByOneRecord) {
 /// The finding with `code`, or nullptr.
 const Diagnostic* finding(const BuildState& state, const std::string& code) {
   for (const Diagnostic& d : state.trace.diagnostics) {
-    if (d.code == code) {
+    if (d.code() == code) {
       return &d;
     }
   }

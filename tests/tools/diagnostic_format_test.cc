@@ -14,7 +14,7 @@ ShownSources sources() {
 }
 
 Diagnostic at(SourceKind source, std::int32_t line, std::int32_t column) {
-  return Diagnostic{Severity::warning, SourcePlace{source, line}, column, "gradient-range",
+  return Diagnostic{Severity::warning, SourcePlace{source, line}, column, Finding::gradient_range,
                     "gradient 400 is beyond 155"};
 }
 

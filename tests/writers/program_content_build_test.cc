@@ -89,7 +89,7 @@ TEST_F(ProgramContentBuildTest, CompilesWithoutCodeAndLeavesTheSixFiles) {
 TEST_F(ProgramContentBuildTest, OwnSourcesGiveNoDiagnostic) {
   for (const Diagnostic& d : state.trace.diagnostics) {
     ADD_FAILURE() << "line " << d.place.line << ":" << d.column << ": " << d.message << " ["
-                  << d.code << "]";
+                  << d.code() << "]";
   }
 }
 

@@ -25,6 +25,7 @@ struct Command {
 CommandAction define_check(CLI::App& app);
 CommandAction define_compile(CLI::App& app);
 CommandAction define_dump(CLI::App& app);
+CommandAction define_explain(CLI::App& app);
 CommandAction define_plot(CLI::App& app);
 CommandAction define_view(CLI::App& app);
 CommandAction define_pack(CLI::App& app);
@@ -37,6 +38,8 @@ inline constexpr Command k_commands[] = {
     {"compile", "compile a line source and a train source into the binary files", define_compile},
     {"dump", "print a binary file (profile, scenario table or grid) for a person, as JSON or CSV",
      define_dump},
+    {"explain", "print what a finding's code means and its paragraph of the reference",
+     define_explain},
     {"pack", "write the binary files again from what 'dump --json' printed", define_pack},
     {"plot", "draw a built scenario as SVG: the plan of the line and a chart along it",
      define_plot},

@@ -6,6 +6,7 @@
 #include "compile/compile_scenario.h"
 #include "compile/scenario_identity.h"
 #include "model/file_names.h"
+#include "model/finding_registry.h"
 #include "output/binary_files.h"
 #include "platform/console.h"
 #include "platform/posix_file_system.h"
@@ -33,6 +34,7 @@ struct CompileCommandOptions {
   bool werror = false;
   std::string colour = "auto";
   std::string encoding = "auto";
+  std::vector<std::string> severities;  // -W CODE=LEVEL, as given
 };
 
 /// One file the build writes or reads, and what it is to the author.
@@ -71,6 +73,40 @@ SourceEncoding encoding_named(const std::string& name) {
   return name == "windows-1252" ? SourceEncoding::windows_1252 : SourceEncoding::automatic;
 }
 
+/// The -W choices as typed values. Throws UsageError for a code nobody knows (naming the nearest),
+/// a level other than error, warning and off, and a finding that is an error by itself.
+std::vector<SeverityOverride> severity_overrides(const std::vector<std::string>& given) {
+  std::vector<SeverityOverride> overrides;
+  for (const std::string& choice : given) {
+    const std::size_t equals = choice.find('=');
+    const std::string code = choice.substr(0, equals);
+    const std::string level = equals == std::string::npos ? "" : choice.substr(equals + 1);
+    const FindingEntry* entry = find_finding(code);
+    if (entry == nullptr) {
+      std::string nearest;
+      for (const FindingEntry* near : nearest_findings(code)) {
+        nearest += (nearest.empty() ? "" : ", ") + std::string(near->code);
+      }
+      throw UsageError("-W " + choice + ": no finding has the code '" + code +
+                       "' (the nearest: " + nearest + "; 'scenario_tool explain' lists them)");
+    }
+    SeverityOverride chosen{entry->id, std::nullopt};
+    if (level == "error") {
+      chosen.severity = Severity::error;
+    } else if (level == "warning") {
+      chosen.severity = Severity::warning;
+    } else if (level != "off") {
+      throw UsageError("-W " + choice + ": give CODE=error, CODE=warning or CODE=off");
+    }
+    if (entry->severity == Severity::error) {
+      throw UsageError("-W " + choice + ": " + std::string(entry->code) +
+                       " is an error by itself and stays one");
+    }
+    overrides.push_back(chosen);
+  }
+  return overrides;
+}
+
 /// An author's source file read whole, or the finding that says why it could not be.
 std::string read_source(const std::string& file, SourceKind kind, Diagnostics& failures) {
   try {
@@ -78,8 +114,8 @@ std::string read_source(const std::string& file, SourceKind kind, Diagnostics& f
   } catch (const ToolError& error) {
     const char* which =
         kind == SourceKind::line_source ? "the line source (--line)" : "the train source (--train)";
-    failures.push_back(Diagnostic{Severity::error, SourcePlace{}, 0, "source-unreadable",
-                                  std::string(which) + " cannot be read: " + error.what()});
+    failures.push_back(make_finding(Finding::source_unreadable, SourcePlace{}, 0,
+                                    std::string(which) + " cannot be read: " + error.what()));
     return {};
   }
 }
@@ -90,7 +126,7 @@ std::vector<std::string> write_built_files(CompileOutcome& outcome, const fs::pa
                                            std::string& failure) {
   auto fail = [&](const std::string& message) {
     failure = message;
-    outcome.add(Diagnostic{Severity::error, SourcePlace{}, 0, "write-failed", message});
+    outcome.add(make_finding(Finding::write_failed, SourcePlace{}, 0, message));
     return std::vector<std::string>{};
   };
   std::error_code ec;
@@ -127,6 +163,7 @@ int compile(const CompileCommandOptions& options, bool check_only, std::ostream&
   request.options.encoding = encoding_named(options.encoding);
   request.options.keep_going = options.keep_going;
   request.options.werror = options.werror;
+  request.options.severities = severity_overrides(options.severities);
   // The files are read before their names are compared: a missing file is named as such.
   Diagnostics failures;
   const std::string line = read_source(options.line, SourceKind::line_source, failures);
@@ -160,7 +197,7 @@ int compile(const CompileCommandOptions& options, bool check_only, std::ostream&
       written = write_built_files(outcome, out_dir, failure);
     } catch (const ToolError& error) {
       failure = error.what();
-      outcome.add(Diagnostic{Severity::error, SourcePlace{}, 0, "output-clash", failure});
+      outcome.add(make_finding(Finding::output_clash, SourcePlace{}, 0, failure));
     }
   }
   const CompileReport report{outcome, check_only, options.out,
@@ -199,6 +236,12 @@ void add_build_options(CLI::App& app, CompileCommandOptions& options) {
                "print the result and every diagnostic as one JSON object on standard output");
   app.add_flag("--werror", options.werror,
                "treat warnings as errors: any warning fails the build and nothing is written");
+  app.add_option("-W", options.severities,
+                 "make a warning an error, or silence it: -W gradient-range=error, "
+                 "-W decimal-number=off (repeatable; 'scenario_tool explain' lists the codes)")
+      ->type_name("CODE=LEVEL")
+      ->take_last()
+      ->allow_extra_args(false);
   app.add_option("--color,--colour", options.colour, "colour the diagnostics (auto: on a terminal)")
       ->check(CLI::IsMember({"auto", "always", "never"}))
       ->type_name("WHEN");

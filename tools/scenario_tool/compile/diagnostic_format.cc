@@ -100,9 +100,7 @@ std::string format_diagnostic(const Diagnostic& d, const ShownSources& sources, 
   // Messages and source lines quote the author's text: shown escaped, so a terminal obeys
   // nothing in them.
   text += colour ? std::string(k_bold) + shown(d.message) + k_reset : shown(d.message);
-  if (!d.code.empty()) {
-    text += " [" + d.code + "]";
-  }
+  text += " [" + std::string(d.code()) + "]";
   text += '\n';
   if (source != nullptr && d.place.line > 0 && d.place.line <= source->line_count()) {
     const std::string line(source->line(d.place.line));
@@ -142,7 +140,7 @@ nlohmann::json diagnostics_json(const Diagnostics& diagnostics, const ShownSourc
                     {"file", file.empty() ? nlohmann::json() : nlohmann::json(file)},
                     {"line", d.place.line > 0 ? nlohmann::json(d.place.line) : nlohmann::json()},
                     {"column", d.column > 0 ? nlohmann::json(d.column) : nlohmann::json()},
-                    {"code", d.code},
+                    {"code", d.code()},
                     {"message", d.message}});
   }
   return list;
