@@ -124,17 +124,24 @@ std::string build_error_text(const BuildState& state, const SourceNames& sources
 
 std::string build_error_message(const BuildState& state, const SourceNames& sources) {
   const ErrorPlace place = error_place(state, sources);
-  std::string prefix;
-  const SourcePlace& off_raster = state.trace.off_raster_place;
-  if (state.build_error == 2) {
-    // Checked once the train source is read, but the entries come from the line source.
-    prefix = sources.line_file +
-             (off_raster.line > 0 ? ":" + std::to_string(off_raster.line) : "") + ": ";
-  } else if (!place.file.empty()) {
-    prefix = place.file + (place.line > 0 ? ":" + std::to_string(place.line) : "") + ": ";
+  // Checked once the train source is read, but a code 2's entries come from the line source.
+  const bool off_raster = state.build_error == 2;
+  const std::string& file = off_raster ? sources.line_file : place.file;
+  const std::int32_t line = off_raster ? state.trace.off_raster_place.line : place.line;
+  std::string message;
+  if (off_raster || !file.empty()) {
+    message += file;
+    if (line > 0) {
+      message += ':';
+      message += std::to_string(line);
+    }
+    message += ": ";
   }
-  return prefix + "error " + std::to_string(state.build_error) + ": " +
-         build_error_text(state, sources);
+  message += "error ";
+  message += std::to_string(state.build_error);
+  message += ": ";
+  message += build_error_text(state, sources);
+  return message;
 }
 
 Diagnostic build_error_diagnostic(const BuildState& state, const SourceNames& sources) {
@@ -156,7 +163,10 @@ Diagnostic build_error_diagnostic(const BuildState& state, const SourceNames& so
 }
 
 Diagnostic stamp_diagnostic(const BuildState& state, std::int32_t stamp_error) {
-  const std::string stamp = "\"" + errore_message(std::to_string(stamp_error)) + "\"";
+  // Built piece by piece: GCC 12 warns wrongly about `"..." + std::string` when optimising.
+  std::string stamp = "\"";
+  stamp += errore_message(std::to_string(stamp_error));
+  stamp += '"';
   const char* member = stamp_error == 1250 ? "value_a" : "value_b";
   Diagnostic d{Severity::error, SourcePlace{SourceKind::stamping, 0}, 0,
                build_code_finding(stamp_error),

@@ -101,11 +101,14 @@ PreparedSource from_utf8(std::string_view bytes, SourceKind source, const std::s
     if (const auto byte = windows_1252_byte(c->code_point)) {
       prepared.text.push_back(*byte);
     } else {
-      prepared.diagnostics.push_back(
-          at(cursor, source, Finding::encoding_no_windows_1252,
-             "'" + std::string(shown) + "' (" + code_point_name(c->code_point) +
+      // Built piece by piece: GCC 12 warns wrongly about `"..." + std::string` when optimising.
+      std::string message = "'";
+      message += shown;
+      message += "' (" + code_point_name(c->code_point) +
                  ") has no code in Windows-1252, the code page the simulator reads: replace it "
-                 "with a letter or sign of Western European text"));
+                 "with a letter or sign of Western European text";
+      prepared.diagnostics.push_back(
+          at(cursor, source, Finding::encoding_no_windows_1252, std::move(message)));
       prepared.text.push_back('?');
     }
     cursor.step(c->code_point);
