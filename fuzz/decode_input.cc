@@ -1,15 +1,18 @@
 #include "decode_input.h"
 
+#include <cstdlib>
 #include <exception>
 #include <sstream>
 #include <string>
 #include <string_view>
 
 #include "output/binary_decoders.h"
+#include "output/byte_sink.h"
 #include "readback/load.h"
 #include "scenario_tool/dump/dump_csv.h"
 #include "scenario_tool/dump/dump_json.h"
 #include "scenario_tool/dump/dump_text.h"
+#include "scenario_tool/pack/pack_document.h"
 #include "scenario_tool/plot/plot_svg.h"
 
 namespace scenario::fuzz {
@@ -79,6 +82,16 @@ void whole_scenario(std::string_view rest) {
   const std::string svg = tool::plot_svg(scenario);
 }
 
+/// A `dump --json` document as `pack` reads it: refused with a short message, or every file read
+/// back, checked and written into memory.
+void pack_document(std::string_view text) {
+  tool::FilesToPack packed = tool::files_to_pack(text);
+  for (const tool::PackedFile& file : packed.files) {
+    StringOutput out;
+    file.write(out);
+  }
+}
+
 }  // namespace
 
 void decode_input(const std::uint8_t* data, std::size_t size) {
@@ -87,7 +100,7 @@ void decode_input(const std::uint8_t* data, std::size_t size) {
   }
   const std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
   try {
-    switch (data[0] % 4) {
+    switch (data[0] % 5) {
       case 0:
         one_file(BinaryKind::table, rest);
         break;
@@ -97,12 +110,20 @@ void decode_input(const std::uint8_t* data, std::size_t size) {
       case 2:
         one_file(BinaryKind::profile, rest);
         break;
-      default:
+      case 3:
         whole_scenario(rest);
+        break;
+      default:
+        pack_document(rest);
         break;
     }
   } catch (const DecodeError&) {
     // A refusal with its reason is a right outcome.
+  } catch (const tool::DocumentError& error) {
+    // So is a document refused, with a message that stays short whatever the document holds.
+    if (std::string_view(error.what()).size() > 2000) {
+      std::abort();
+    }
   }
 }
 

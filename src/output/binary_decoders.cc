@@ -220,13 +220,24 @@ ScenarioTable decode_table(std::string_view bytes) {
                       " bytes follow the 87th record (which ends at offset " +
                       std::to_string(in.offset()) + "); the file is too long or of another kind");
   }
+  check_table(table);
+  return table;
+}
+
+void check_table(const ScenarioTable& table) {
+  for (std::size_t slot = 0; slot < table.size(); ++slot) {
+    if (table[slot].text.size() > k_max_text_bytes) {
+      throw DecodeError(std::string(k_table) + ": the text of slot " + std::to_string(slot) +
+                        " has " + std::to_string(table[slot].text.size()) +
+                        " bytes, but a slot holds at most 65535 (its length is 16 bits)");
+    }
+  }
   const std::int16_t marker = table[k_line_identity_slot].word_1;
   if (marker != k_table_format_marker) {
     throw DecodeError(std::string(k_table) + ": slot 85 must hold the format marker " +
                       std::to_string(k_table_format_marker) + " in word_1, but holds " +
                       std::to_string(marker));
   }
-  return table;
 }
 
 void check_plan_size(std::uint64_t count) {

@@ -52,10 +52,12 @@ ScenarioTable decode_table(std::string_view bytes);
 /// after the last. Throws DecodeError.
 DecodedPlan decode_profile(std::string_view bytes);
 
-/// What `decode_grid` and `decode_profile` check of a grid and a plan made otherwise (`pack`):
-/// a cell count of 2 to the largest grid's, the format marker in cell 1; an even element count
-/// of 2 to the largest profile's. Throws DecodeError.
+/// What the decoders check of a grid, a table and a plan made otherwise (`pack`): a cell count
+/// of 2 to the largest grid's and the format marker in cell 1; the format marker in slot 85 and
+/// texts of at most 65,535 bytes; an even element count of 2 to the largest profile's. Throws
+/// DecodeError.
 void check_grid(const TrackGrid& grid);
+void check_table(const ScenarioTable& table);
 void check_plan_size(std::uint64_t elements);
 
 /// Checks a grid against the line length its scenario table holds (slot 84): the grid must have

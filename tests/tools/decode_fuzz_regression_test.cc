@@ -33,6 +33,9 @@ TEST(DecodeFuzzRegressions, SeedsOfEveryFormReadBack) {
   const std::string table = read_bytes(folder / k_hand_table);
   const std::string grid = read_bytes(folder / k_hand_grid);
   const std::string profile = read_bytes(folder / k_hand_profile);
+  const ToolRun document = run_tool(
+      {"dump", "--json", (folder / k_hand_table).string(), (folder / k_hand_grid).string()});
+  ASSERT_EQ(document.status, 0) << document.err;
   const std::string inputs[] = {
       '\0' + table,
       '\1' + grid,
@@ -40,6 +43,7 @@ TEST(DecodeFuzzRegressions, SeedsOfEveryFormReadBack) {
       '\3' + le32(table.size()) + table + le32(grid.size()) + grid + profile,
       '\3' + le32(table.size()) + table + le32(grid.size()) + grid,
       '\3' + le32(table.size()) + table + le32(1u << 31) + grid,
+      '\4' + document.out,
   };
   for (const std::string& input : inputs) {
     SCOPED_TRACE(static_cast<int>(input[0]));

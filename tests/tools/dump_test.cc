@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "output/binary_files.h"
-#include "readback/json_model.h"
+#include "readback/dump_document.h"
 #include "support/test_support.h"
 #include "tools/tool_fixture.h"
 
@@ -104,11 +104,11 @@ TEST_F(DumpTest, JsonIsLosslessForEveryFile) {
   EXPECT_EQ(profile.at("kind"), "profile");
 
   // Read back into the model and written again: byte for byte the files the build wrote.
-  EXPECT_EQ(encode_grid(tool::grid_from_json(grid.at("cells"))), read_bytes(folder_ / k_hand_grid));
-  EXPECT_EQ(encode_table(tool::table_from_json(table.at("slots"))),
-            read_bytes(folder_ / k_hand_table));
-  EXPECT_EQ(encode_profile(tool::profile_from_json(profile.at("points"))),
-            read_bytes(folder_ / k_hand_profile));
+  const tool::DumpDocument back = tool::read_dump_document(run.out);
+  ASSERT_EQ(back.files.size(), 3u);
+  EXPECT_EQ(encode_grid(back.files[0].grid), read_bytes(folder_ / k_hand_grid));
+  EXPECT_EQ(encode_table(back.files[1].table), read_bytes(folder_ / k_hand_table));
+  EXPECT_EQ(encode_profile(back.files[2].plan), read_bytes(folder_ / k_hand_profile));
 
   // The decoded view stands beside the members.
   EXPECT_EQ(grid.at("format_marker"), 5121);
@@ -146,6 +146,58 @@ TEST_F(DumpTest, JsonIsLosslessForEveryFile) {
   EXPECT_EQ(table.at("slots")[79].at("text_hex"), "6f646420812062797465");
   EXPECT_FALSE(table.at("slots")[80].contains("text_hex"));
   EXPECT_EQ(table.at("slots")[2].at("text"), "BETA \xC3\x88");
+}
+
+/// How many times `part` occurs in `text`.
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+// A slot's text that many items name is written once and referred to: the output stays in
+// proportion to the files (130 boards naming one text of 60,000 bytes would otherwise repeat it
+// 130 times).
+TEST(DumpOutput, ASlotTextThatManyItemsNameIsWrittenOnce) {
+  TempFolder folder;
+  BuildState state = hand_built_scenario();
+  const std::string text(60000, 'x');
+  state.scenario_table[80].text = text;
+  for (std::int64_t cell = 200; cell < 330; ++cell) {
+    state.track_grid.at(cell).kind = k_kind_location_board;
+    state.track_grid.at(cell).value_a = 80;
+  }
+  write_binary_files(state, Workspace{real_file_system(), folder.path()});
+  const std::string grid = (folder / k_hand_grid).string();
+
+  ToolRun run = run_tool({"dump", "--json", grid, (folder / k_hand_table).string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  // The grid's "slot_texts" and the table's "slots" and "used_slots".
+  EXPECT_EQ(occurrences(run.out, text), 3u);
+  const json document = json::parse(run.out);
+  EXPECT_EQ(document["files"][0]["slot_texts"]["80"], text);
+  EXPECT_EQ(document["files"][0]["slot_texts"]["79"], "odd \xEF\xBF\xBD byte");
+  for (const json& item : document["files"][0]["items"]) {
+    EXPECT_FALSE(item.contains("text")) << item.dump();
+  }
+
+  run = run_tool({"dump", grid});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(occurrences(run.out, text), 1u);
+  EXPECT_NE(run.out.find("cell   200      9950 m  location board  slot=80  (the text shown at "
+                         "cell 196)\n"),
+            std::string::npos);
+
+  run = run_tool({"dump", "--csv", grid});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(occurrences(run.out, text), 0u);
+
+  run = run_tool({"plot", "--dir", folder.path().string(), "--out", (folder / "p.svg").string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  // Names in the picture are cut to what a label can show.
+  EXPECT_EQ(occurrences(read_bytes(folder / "p.svg"), std::string(121, 'x')), 0u);
 }
 
 std::vector<std::string> rows_of(const std::string& text) {

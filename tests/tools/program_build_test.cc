@@ -8,7 +8,7 @@
 
 #include "driver/build_driver.h"
 #include "output/binary_files.h"
-#include "readback/json_model.h"
+#include "readback/dump_document.h"
 #include "support/test_support.h"
 #include "tools/svg_labels.h"
 #include "tools/tool_fixture.h"
@@ -85,12 +85,11 @@ TEST_F(ProgramBuildTest, DumpShowsItsStationsBoardsSlowdownAndMarkers) {
 TEST_F(ProgramBuildTest, JsonOfGridTableAndProfileWritesTheSameBytesAgain) {
   const ToolRun run = run_tool({"dump", "--json", built(k_grid), built(k_table), built(k_profile)});
   ASSERT_EQ(run.status, 0) << run.err;
-  const json document = json::parse(run.out);
-  const json& files = document.at("files");
-  EXPECT_EQ(encode_grid(tool::grid_from_json(files[0].at("cells"))), read_bytes(built(k_grid)));
-  EXPECT_EQ(encode_table(tool::table_from_json(files[1].at("slots"))), read_bytes(built(k_table)));
-  EXPECT_EQ(encode_profile(tool::profile_from_json(files[2].at("points"))),
-            read_bytes(built(k_profile)));
+  const tool::DumpDocument document = tool::read_dump_document(run.out);
+  ASSERT_EQ(document.files.size(), 3u);
+  EXPECT_EQ(encode_grid(document.files[0].grid), read_bytes(built(k_grid)));
+  EXPECT_EQ(encode_table(document.files[1].table), read_bytes(built(k_table)));
+  EXPECT_EQ(encode_profile(document.files[2].plan), read_bytes(built(k_profile)));
 }
 
 TEST_F(ProgramBuildTest, PlotNamesTheStationsAndMarksEverything) {

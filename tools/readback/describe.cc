@@ -103,7 +103,7 @@ std::int64_t item_position(std::uint8_t kind, std::int64_t cell) {
   }
 }
 
-std::vector<GridItem> grid_items(const TrackGrid& grid, const ScenarioTable* table) {
+std::vector<GridItem> grid_items(const TrackGrid& grid) {
   std::vector<GridItem> items;
   std::int64_t index = 0;
   for (const TrackCell& c : grid.cells()) {
@@ -115,14 +115,29 @@ std::vector<GridItem> grid_items(const TrackGrid& grid, const ScenarioTable* tab
       item.name = kind_name(c.kind);
       item.fields = item_fields(c);
       const bool names_slot = c.kind == k_kind_station_marker || c.kind == k_kind_location_board;
-      if (table != nullptr && names_slot && c.value_a >= 0 && c.value_a < k_slot_count) {
-        item.text = windows_1252_to_utf8((*table)[static_cast<std::size_t>(c.value_a)].text);
+      if (names_slot && c.value_a >= 0 && c.value_a < k_slot_count) {
+        item.slot = c.value_a;
       }
       items.push_back(std::move(item));
     }
     ++index;
   }
   return items;
+}
+
+SlotTexts::SlotTexts(const ScenarioTable* table) {
+  if (table != nullptr) {
+    for (const ScenarioEntry& e : *table) {
+      texts_.push_back(windows_1252_to_utf8(e.text));
+    }
+  }
+}
+
+const std::string& SlotTexts::of(std::int32_t slot) const {
+  static const std::string k_none;
+  return slot >= 0 && static_cast<std::size_t>(slot) < texts_.size()
+             ? texts_[static_cast<std::size_t>(slot)]
+             : k_none;
 }
 
 std::vector<Stretch> grid_stretches(const TrackGrid& grid) {

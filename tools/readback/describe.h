@@ -25,7 +25,10 @@ struct GridItem {
   std::uint8_t kind = 0;
   std::string name;           // "signal", "speed-indicator board", ...
   std::vector<Field> fields;  // the packed values split as they were packed
-  std::string text;           // station name or board text, when the table is known
+  /// The table slot whose text the item names (a station marker's or location board's
+  /// value_a), when it is one of the 87. Many items may name one slot: its text is told once,
+  /// by `SlotTexts`, never copied into each item.
+  std::optional<std::int32_t> slot;
 };
 
 /// A stretch of cells with the same value of one member.
@@ -59,8 +62,19 @@ const char* profile_tag_name(ProfileTag tag);
 std::int64_t item_position(std::uint8_t kind, std::int64_t cell);
 
 /// The items of the grid, cell by cell. Cell 1's format marker and integrity code are not items.
-/// With the table, station markers and location boards carry their slot's text.
-std::vector<GridItem> grid_items(const TrackGrid& grid, const ScenarioTable* table);
+std::vector<GridItem> grid_items(const TrackGrid& grid);
+
+/// The texts of a table's slots as UTF-8, each converted once, whatever number of items name it.
+class SlotTexts {
+ public:
+  /// Without a table every text is empty.
+  explicit SlotTexts(const ScenarioTable* table);
+  /// The text of `slot`; empty for a slot without text, or when there is no table.
+  const std::string& of(std::int32_t slot) const;
+
+ private:
+  std::vector<std::string> texts_;
+};
 
 /// Speed limit (km/h), gradient (per mille), adhesion, terrain and approach codes as runs.
 std::vector<Stretch> grid_stretches(const TrackGrid& grid);

@@ -45,4 +45,16 @@ std::string shown_1252(std::string_view text) {
   return shown(windows_1252_to_utf8(text));
 }
 
+std::string first_bytes(std::string_view text, std::size_t limit) {
+  if (text.size() <= limit) {
+    return std::string(text);
+  }
+  std::size_t cut = limit;
+  // Back to the start of the character the limit falls in (continuation bytes are 10xxxxxx).
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+    --cut;
+  }
+  return std::string(text.substr(0, cut)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
 }  // namespace scenario::tool

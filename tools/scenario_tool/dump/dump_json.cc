@@ -19,18 +19,26 @@ json fields_json(const std::vector<Field>& fields) {
 
 json grid_json(const LoadedFile& file) {
   const TrackGrid& grid = *file.grid;
-  const ScenarioTable* table = file.table_beside ? &*file.table_beside : nullptr;
+  // An item names its slot ("values": {"slot": 80}); the slot's text is given once, under
+  // "slot_texts", however many items name it.
+  const SlotTexts texts(file.table_beside.get());
   json items = json::array();
-  for (const GridItem& item : grid_items(grid, table)) {
-    json j = {{"cell", item.cell},
-              {"position_m", item.position_m},
-              {"kind", item.kind},
-              {"item", item.name},
-              {"values", fields_json(item.fields)}};
-    if (!item.text.empty()) {
-      j["text"] = item.text;
+  std::vector<bool> named(static_cast<std::size_t>(k_slot_count), false);
+  for (const GridItem& item : grid_items(grid)) {
+    items.push_back({{"cell", item.cell},
+                     {"position_m", item.position_m},
+                     {"kind", item.kind},
+                     {"item", item.name},
+                     {"values", fields_json(item.fields)}});
+    if (item.slot) {
+      named[static_cast<std::size_t>(*item.slot)] = true;
     }
-    items.push_back(std::move(j));
+  }
+  json slot_texts = json::object();
+  for (std::int32_t slot = 0; slot < k_slot_count; ++slot) {
+    if (named[static_cast<std::size_t>(slot)] && !texts.of(slot).empty()) {
+      slot_texts[std::to_string(slot)] = texts.of(slot);
+    }
   }
   json stretches = json::object();
   for (const Stretch& s : grid_stretches(grid)) {
@@ -45,9 +53,10 @@ json grid_json(const LoadedFile& file) {
     stretches[s.name] = {{"unit", s.unit}, {"runs", std::move(runs)}};
   }
   const TrackCell& stamp = grid.cells()[1];
-  return {{"cell_count", grid.cells().size()}, {"format_marker", stamp.value_a},
-          {"integrity_code", stamp.value_b},   {"items", std::move(items)},
-          {"stretches", std::move(stretches)}, {"cells", grid_cells_to_json(grid)}};
+  return {{"cell_count", grid.cells().size()},   {"format_marker", stamp.value_a},
+          {"integrity_code", stamp.value_b},     {"items", std::move(items)},
+          {"slot_texts", std::move(slot_texts)}, {"stretches", std::move(stretches)},
+          {"cells", grid_cells_to_json(grid)}};
 }
 
 json table_json(const LoadedFile& file) {

@@ -24,19 +24,28 @@ std::string metres(double v) {
 
 void dump_grid(std::ostream& out, const LoadedFile& file) {
   const TrackGrid& grid = *file.grid;
-  const ScenarioTable* table = file.table_beside ? &*file.table_beside : nullptr;
+  const SlotTexts texts(file.table_beside.get());
   const auto upper = static_cast<std::int64_t>(grid.cells().size()) - 1;
   out << "grid file " << shown(file.path.filename().string()) << ": " << grid.cells().size()
       << " cells (0 to " << upper << "), 50 m each, up to " << upper * 50 << " m\n";
   const TrackCell& stamp = grid.cells()[1];
   out << "cell 1: format marker " << stamp.value_a << ", integrity code " << stamp.value_b
       << "\n\nitems (cell, position the cell stands for, item, values):\n";
-  for (const GridItem& item : grid_items(grid, table)) {
+  // A slot's text is shown with the first item that names it; a later one refers to that cell,
+  // so that the output stays in proportion to the files however many items name one text.
+  std::vector<std::int64_t> first_cell(static_cast<std::size_t>(k_slot_count), -1);
+  for (const GridItem& item : grid_items(grid)) {
     out << "  cell " << std::setw(5) << item.cell << "  " << std::setw(8) << item.position_m
         << " m  " << item.name;
     print_fields(out, item.fields);
-    if (!item.text.empty()) {
-      out << "  \"" << shown(item.text) << '"';
+    if (item.slot && !texts.of(*item.slot).empty()) {
+      std::int64_t& first = first_cell[static_cast<std::size_t>(*item.slot)];
+      if (first < 0) {
+        first = item.cell;
+        out << "  \"" << shown(texts.of(*item.slot)) << '"';
+      } else {
+        out << "  (the text shown at cell " << first << ')';
+      }
     }
     out << '\n';
   }

@@ -1,82 +1,133 @@
 #include "scenario_tool/pack/pack_document.h"
 
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "output/binary_files.h"
-#include "readback/json_model.h"
-#include "readback/scenario_files.h"
+#include "readback/display_text.h"
+#include "readback/dump_document.h"
 
 namespace scenario::tool {
 namespace {
 
-using nlohmann::json;
-
-/// The name the file is written under: a bare file name, so that a document cannot send a file
-/// outside the folder the author chose.
-std::string bare_name(const json& entry, std::size_t index) {
-  const auto it = entry.find("file");
-  if (it == entry.end() || !it->is_string()) {
-    throw ToolError("files[" + std::to_string(index) + "] has no \"file\" name");
-  }
-  const std::string name = it->get<std::string>();
-  if (name.empty() || name == "." || name == ".." ||
-      name.find_first_of(std::string("/\\\0", 3)) != std::string::npos) {
-    throw ToolError("files[" + std::to_string(index) + "]: \"" + name +
-                    "\" is not a bare file name (no folder, no '/' or '\\')");
-  }
-  return name;
+bool ends_with(std::string_view s, std::string_view tail) {
+  return s.size() > tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
 
-PackedFile packed(const json& entry, std::size_t index) {
-  PackedFile file;
-  file.name = bare_name(entry, index);
-  const auto kind = entry.find("kind");
-  file.kind = kind != entry.end() && kind->is_string() ? kind->get<std::string>() : "";
-  const std::string where = "files[" + std::to_string(index) + "] (" + file.name + ")";
-  try {
-    if (file.kind == "grid") {
-      auto grid = std::make_shared<TrackGrid>(grid_from_json(entry.at("cells")));
-      file.write = [grid](ByteOutput& out) { write_grid(*grid, out); };
-    } else if (file.kind == "table") {
-      auto table = std::make_shared<ScenarioTable>(table_from_json(entry.at("slots")));
-      file.write = [table](ByteOutput& out) { write_table(*table, out); };
-    } else if (file.kind == "profile") {
-      auto bytes =
-          std::make_shared<std::string>(encode_profile(profile_from_json(entry.at("points"))));
-      file.write = [bytes](ByteOutput& out) { out.write(*bytes); };
-    } else {
-      throw ToolError(where + ": \"kind\" must be \"grid\", \"table\" or \"profile\"");
-    }
-  } catch (const json::exception& error) {
-    throw ToolError(where + ": " + error.what());
-  } catch (const ToolError&) {
-    throw;
-  } catch (const std::exception& error) {
-    throw ToolError(where + ": " + error.what());
+/// "files[2] (NAME)", for messages.
+std::string where(const DocumentFile& file) {
+  return "files[" + std::to_string(file.index) + "] (" + first_bytes(file.name) + ")";
+}
+
+/// The name must be a bare file name, so that a document cannot send a file outside the folder
+/// the author chose.
+void check_bare_name(const DocumentFile& file) {
+  const std::string& name = file.name;
+  if (name.empty() || name == "." || name == ".." ||
+      name.find_first_of(std::string("/\\\0", 3)) != std::string::npos) {
+    throw DocumentError("files[" + std::to_string(file.index) + "]: \"" + first_bytes(name) +
+                        "\" is not a bare file name (no folder, no '/' or '\\')");
   }
-  return file;
+}
+
+/// The table of the document that `dump` would read beside `file`: "X.sim" beside the grid
+/// "X.dat", the one "S_*.sim" beside the profile "S_linea.dat".
+const DocumentFile* table_beside(const DocumentFile& file, const std::vector<DocumentFile>& all) {
+  std::optional<std::string> exact;
+  std::string prefix;
+  if (file.kind == BinaryKind::grid && ends_with(file.name, ".dat")) {
+    exact = file.name.substr(0, file.name.size() - 4) + ".sim";
+  } else if (file.kind == BinaryKind::profile && ends_with(file.name, "_linea.dat")) {
+    prefix = file.name.substr(0, file.name.size() - 10) + "_";
+  } else {
+    return nullptr;
+  }
+  const DocumentFile* found = nullptr;
+  for (const DocumentFile& other : all) {
+    const bool named = exact ? other.name == *exact
+                             : other.name.rfind(prefix, 0) == 0 && ends_with(other.name, ".sim");
+    if (other.kind == BinaryKind::table && named) {
+      if (found != nullptr) {
+        return nullptr;  // more than one train: which table belongs is unclear, as for dump
+      }
+      found = &other;
+    }
+  }
+  return found;
+}
+
+/// What the decoders require of the file, and its agreement with the table beside it.
+void check_as_dump_reads_it(const DocumentFile& file, const std::vector<DocumentFile>& all) {
+  switch (file.kind) {
+    case BinaryKind::grid:
+      check_grid(file.grid);
+      break;
+    case BinaryKind::table:
+      check_table(file.table);
+      break;
+    case BinaryKind::profile:
+      check_plan_size(file.plan.elements.size());
+      break;
+  }
+  if (const DocumentFile* beside = table_beside(file, all)) {
+    if (file.kind == BinaryKind::grid) {
+      check_grid_against_table(file.grid, beside->table);
+    } else {
+      check_profile_against_table(file.plan, beside->table);
+    }
+  }
+}
+
+PackedFile packed(DocumentFile&& file) {
+  PackedFile out{file.name, file.kind, {}};
+  switch (file.kind) {
+    case BinaryKind::grid: {
+      auto grid = std::make_shared<const TrackGrid>(std::move(file.grid));
+      out.write = [grid](ByteOutput& bytes) { write_grid(*grid, bytes); };
+      break;
+    }
+    case BinaryKind::table: {
+      auto table = std::make_shared<const ScenarioTable>(std::move(file.table));
+      out.write = [table](ByteOutput& bytes) { write_table(*table, bytes); };
+      break;
+    }
+    case BinaryKind::profile: {
+      auto plan = std::make_shared<const DecodedPlan>(std::move(file.plan));
+      out.write = [plan](ByteOutput& bytes) { write_profile(*plan, bytes); };
+      break;
+    }
+  }
+  return out;
 }
 
 }  // namespace
 
-std::vector<PackedFile> files_to_pack(const json& document) {
-  const auto files = document.is_object() ? document.find("files") : document.end();
-  if (!document.is_object() || files == document.end() || !files->is_array()) {
-    throw ToolError("not a document of 'scenario_tool dump --json': no \"files\" list");
+FilesToPack files_to_pack(std::string_view text) {
+  DumpDocument document = read_dump_document(text);
+  if (document.files.empty()) {
+    throw DocumentError("the document's \"files\" list is empty: nothing to write");
   }
-  if (files->empty()) {
-    throw ToolError("the document's \"files\" list is empty: nothing to write");
-  }
-  std::vector<PackedFile> out;
   std::set<std::string> names;
-  for (std::size_t i = 0; i < files->size(); ++i) {
-    PackedFile file = packed((*files)[i], i);
+  for (const DocumentFile& file : document.files) {
+    check_bare_name(file);
     if (!names.insert(file.name).second) {
-      throw ToolError("files[" + std::to_string(i) + "]: \"" + file.name +
-                      "\" comes twice in the document");
+      throw DocumentError("files[" + std::to_string(file.index) + "]: \"" + first_bytes(file.name) +
+                          "\" comes twice in the document");
     }
-    out.push_back(std::move(file));
+  }
+  for (const DocumentFile& file : document.files) {
+    try {
+      check_as_dump_reads_it(file, document.files);
+    } catch (const DecodeError& error) {
+      throw DocumentError(where(file) + ": " + error.what() +
+                          "; dump would refuse the file, so it is not written");
+    }
+  }
+  FilesToPack out;
+  out.unread_files = document.unread_files;
+  for (DocumentFile& file : document.files) {
+    out.files.push_back(packed(std::move(file)));
   }
   return out;
 }
