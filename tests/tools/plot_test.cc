@@ -65,8 +65,12 @@ TEST(PlotTest, HandBuiltScenarioGivesValidSvgWithItsMarkers) {
   EXPECT_EQ(count_class(text, "chart-signal"), 2u);
   EXPECT_EQ(count_class(text, "plan-board"), 2u);
   EXPECT_EQ(count_class(text, "chart-slowdown"), 1u);
+  EXPECT_EQ(count_class(text, "chart-curve-right"), 1u) << "the class-4 curve at 2000 m";
+  EXPECT_EQ(count_class(text, "chart-curve-left"), 0u);
+  EXPECT_EQ(count_class(text, "run-off"), 0u) << "the whole line ends with the line";
   for (const char* words :
        {">ALFA<", ">BETA \xC3\x88<", ">(Km 208+500)<", ">slowdown 60 km/h from line km 115.950<",
+        ">ALFA \xC2\xB7 14:03:00<", ">BETA \xC3\x88 \xC2\xB7 14:55:00<", ">R 1000<",
         ">speed limit (km/h)<", ">distance from the start (km)<", ">gradient (per mille)<",
         ">x (km)<", ">y (km)<"}) {
     EXPECT_NE(text.find(words), std::string::npos) << words;
@@ -74,8 +78,8 @@ TEST(PlotTest, HandBuiltScenarioGivesValidSvgWithItsMarkers) {
   for (const std::string& pair : overlapping_texts(text)) {
     ADD_FAILURE() << "texts over each other: " << pair;
   }
-  // Short names leave a short band between the chart's title and the speed chart (its frame is
-  // the second).
+  // Short names (with their times) leave a short band between the chart's title and the speed
+  // chart (its frame is the second).
   std::smatch title;
   ASSERT_TRUE(std::regex_search(
       text, title, std::regex("<text x=\"[-0-9.]+\" y=\"([-0-9.]+)\"[^>]*>Along the line<")));
@@ -84,8 +88,63 @@ TEST(PlotTest, HandBuiltScenarioGivesValidSvgWithItsMarkers) {
   ASSERT_NE(frames, std::sregex_iterator());
   ++frames;
   ASSERT_NE(frames, std::sregex_iterator());
-  EXPECT_LT(std::stod((*frames)[1]) - std::stod(title[1]), 100.0);
+  EXPECT_LT(std::stod((*frames)[1]) - std::stod(title[1]), 130.0);
   expect_valid_and_drawn(svg, folder);
+}
+
+TEST(PlotTest, DrawsAStretchFromAndToAKilometreAStationOrAPosition) {
+  TempFolder folder;
+  write_hand_built(folder.path());
+  const auto svg = folder / "plot.svg";
+  const std::string dir = folder.path().string();
+  struct Case {
+    std::vector<std::string> range;
+    const char* heading;
+    std::size_t signals;
+    bool run_off;
+  };
+  const Case cases[] = {
+      {{"--from", "113.000", "--to", "115+500"},
+       "; from 2,000 to 4,500 m (km 113.000 to 115.500)<",
+       1,
+       false},
+      {{"--from", "BETA \xC3\x88", "--to", "12000 m"},
+       "; from 6,000 to 12,000 m (km 117.000 to",
+       1,
+       true},
+      {{"--to", "alfa"}, "; from 0 to 0 m", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.heading);
+    std::vector<std::string> args = {"plot", "--dir", dir, "--out", svg.string()};
+    args.insert(args.end(), c.range.begin(), c.range.end());
+    const ToolRun run = run_tool(args);
+    if (c.signals == 0) {
+      EXPECT_EQ(run.status, 1);
+      EXPECT_NE(run.err.find("--from 0 m is not before --to 0 m; nothing was drawn"),
+                std::string::npos)
+          << run.err;
+      continue;
+    }
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string text = read_bytes(svg);
+    EXPECT_NE(text.find(c.heading), std::string::npos);
+    EXPECT_EQ(count_class(text, "chart-signal"), c.signals);
+    EXPECT_EQ(count_class(text, "run-off") == 1, c.run_off);
+    EXPECT_EQ(count_class(text, "track-faint"), 1u) << "the rest of the line, faint";
+  }
+  expect_valid_and_drawn(svg, folder);
+  for (const auto& [place, message] : std::vector<std::pair<std::string, std::string>>{
+           {"999", "--from 999: km 999.000 is not on the line, which reads km 111.000 to 121.000"},
+           {"ZETA", "--from ZETA: no station or location board is named \"ZETA\""},
+           {"99999999 m",
+            "--from 99999999 m: 99,999,999 m is not on the line, which runs from 0 to 17,050 m "
+            "(its run-off included)"}}) {
+    SCOPED_TRACE(place);
+    const ToolRun run = run_tool({"plot", "--dir", dir, "--out", svg.string(), "--from", place});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+  }
 }
 
 TEST(PlotTest, TextsOverEachOtherAreFoundAlsoWhenTurned) {
@@ -223,7 +282,7 @@ TEST(PlotTest, BoardsNamingLongTextsKeepThePictureSmall) {
     if (c.kind == k_kind_empty) {
       c.kind = k_kind_location_board;
       c.value_a = static_cast<std::int16_t>(cell % 2 ? 80 : 79);
-      ++boards;
+      boards += (cell - 1) * 50 <= 10000 ? 1u : 0u;  // the picture ends with the line
     }
   }
   write_binary_files(s, Workspace{real_file_system(), folder.path()});
@@ -233,6 +292,7 @@ TEST(PlotTest, BoardsNamingLongTextsKeepThePictureSmall) {
   const std::string text = read_bytes(svg);
   EXPECT_LT(text.size(), 300'000u);
   EXPECT_EQ(count_class(text, "plan-board"), boards + 2) << "and the two boards it had";
+  EXPECT_EQ(count_class(text, "chart-board"), boards + 2);
   EXPECT_EQ(count_class(text, "board-label"), 100u);
   EXPECT_NE(text.find(">" + std::string(60, 'x') + "\xE2\x80\xA6<"), std::string::npos);
   expect_valid_and_drawn(svg, folder);

@@ -5,6 +5,7 @@
 #include "platform/same_file.h"
 #include "readback/display_text.h"
 #include "readback/load.h"
+#include "readback/scenario_place.h"
 #include "scenario_tool/args.h"
 #include "scenario_tool/built_scenario_options.h"
 #include "scenario_tool/commands.h"
@@ -15,31 +16,66 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int plot(const BuiltScenarioOptions& args, std::ostream& out) {
-  const ScenarioPaths paths = find_built_scenario(args.dir, args.scenario, args.train_code);
-  refuse_output_over_inputs(args.out, paths, "the picture is drawn from");
+struct PlotOptions {
+  BuiltScenarioOptions built;
+  std::optional<std::string> from;
+  std::optional<std::string> to;
+};
+
+/// The metre a --from or --to names, or a ToolError that says why it names none.
+std::int64_t place_metre(const ScenarioFacts& facts, const std::string& option,
+                         const std::string& text) {
+  const auto place = find_place(facts, text);
+  if (const auto* none = std::get_if<NoPlace>(&place)) {
+    throw ToolError(option + " " + shown(text) + ": " + none->reason);
+  }
+  return std::get<Place>(place).metre;
+}
+
+int plot(const PlotOptions& args, std::ostream& out) {
+  const ScenarioPaths paths =
+      find_built_scenario(args.built.dir, args.built.scenario, args.built.train_code);
+  refuse_output_over_inputs(args.built.out, paths, "the picture is drawn from");
   const LoadedScenario scenario = load_scenario(paths);
+  const ScenarioFacts facts =
+      derive_facts(scenario.grid, scenario.table,
+                   scenario.profile ? plan_access(*scenario.profile) : PlanAccess{});
+  PlotRange range{0, facts.line_length_m, !args.from && !args.to};
+  if (args.from) {
+    range.from_m = place_metre(facts, "--from", *args.from);
+  }
+  if (args.to) {
+    range.to_m = place_metre(facts, "--to", *args.to);
+  }
+  if (range.from_m >= range.to_m) {
+    throw ToolError("--from " + metres_text(range.from_m) + " m is not before --to " +
+                    metres_text(range.to_m) + " m; nothing was drawn");
+  }
   try {
-    real_file_system().replace_file(args.out, plot_svg(scenario));
+    real_file_system().replace_file(args.built.out, plot_svg(scenario, facts, range));
   } catch (const FileError& error) {
     throw ToolError("cannot write " + error.path().string() + ": " + error.reason());
   }
-  out << "drew " << shown(paths.table.stem().string()) << " into " << shown(args.out) << '\n';
+  out << "drew " << shown(paths.table.stem().string()) << " into " << shown(args.built.out) << '\n';
   return 0;
 }
 
 }  // namespace
 
 CommandAction define_plot(CLI::App& app) {
-  auto options = std::make_shared<BuiltScenarioOptions>();
+  auto options = std::make_shared<PlotOptions>();
   app.footer(
       "Draws a built scenario (its binary files in DIR, the current folder by default) as one\n"
       "SVG picture: the plan of the line with stations, signals, location boards, mountain spans\n"
       "and the slowdown, and a chart along the line of the speed limit, the signals, boards,\n"
-      "markers, the slowdown and its warning board, mountain spans and the gradient, in\n"
-      "kilometres from the start and in the line's kilometres, with a legend.\n"
+      "markers, the slowdown and its warning board, mountain spans, curves and the gradient, in\n"
+      "kilometres from the start and in the line's kilometres, with a legend. --from and --to\n"
+      "draw a stretch: a kilometre of the line (324.950 or 324+950), a position (213950 m) or a\n"
+      "station's name; the line's start and end when left out.\n"
       "NAME and CODE may be left out when DIR holds one built scenario.");
-  add_built_scenario_options(app, *options, "the picture to write", "FILE.svg");
+  add_built_scenario_options(app, options->built, "the picture to write", "FILE.svg");
+  app.add_option("--from", options->from, "where the picture starts")->type_name("KM");
+  app.add_option("--to", options->to, "where the picture ends")->type_name("KM");
   return [options](std::ostream& out, std::ostream&) { return plot(*options, out); };
 }
 

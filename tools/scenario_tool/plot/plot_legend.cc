@@ -21,17 +21,19 @@ double tick_step(double span, int count) {
   return 10 * power;
 }
 
-std::vector<std::int64_t> item_positions(const ScenarioFacts& facts, std::uint8_t kind) {
+std::vector<std::int64_t> item_positions(const ScenarioFacts& facts, std::uint8_t kind,
+                                         const PlotRange& range) {
   std::vector<std::int64_t> out;
   for (const ItemFact& item : facts.items) {
-    if (item.kind == kind) {
+    if (item.kind == kind && item.position_m >= range.from_m && item.position_m <= range.to_m) {
       out.push_back(item.position_m);
     }
   }
   return out;
 }
 
-double draw_legend(Svg& svg, const ScenarioFacts& d, bool with_plan, double top) {
+double draw_legend(Svg& svg, const ScenarioFacts& d, const PlotRange& range, bool with_plan,
+                   double top) {
   struct Entry {
     bool shown;
     const char* text;
@@ -53,9 +55,19 @@ double draw_legend(Svg& svg, const ScenarioFacts& d, bool with_plan, double top)
       svg.polygon(moved, cls);
     };
   };
-  auto any = [&](std::uint8_t kind) {
-    return std::any_of(d.items.begin(), d.items.end(),
-                       [kind](const ItemFact& i) { return i.kind == kind; });
+  auto any = [&](std::uint8_t kind) { return !item_positions(d, kind, range).empty(); };
+  auto within = [&](std::int64_t from, std::int64_t to) {
+    return to >= range.from_m && from <= range.to_m;
+  };
+  const bool slowdowns = std::any_of(d.slowdowns.begin(), d.slowdowns.end(),
+                                     [&](const auto& s) { return within(s.start_m, s.end_m); });
+  const bool mountains = std::any_of(d.mountains.begin(), d.mountains.end(), [&](const auto& m) {
+    return within(m.first_cell * 50, (m.last_cell + 1) * 50);
+  });
+  auto curves = [&](bool right) {
+    return std::any_of(d.curves.begin(), d.curves.end(), [&](const CurveFact& c) {
+      return c.right == right && within(c.start_m, c.end_m);
+    });
   };
   const bool speed_markers = any(k_kind_speed_marker);
   const bool plain_markers = any(k_kind_marker_no_value);
@@ -63,9 +75,13 @@ double draw_legend(Svg& svg, const ScenarioFacts& d, bool with_plan, double top)
       {with_plan, "track (plan)", line("track legend")},
       {true, "speed limit", line("speed legend")},
       {true, "gradient", line("gradient legend")},
-      {!d.stations.empty(), "station",
+      {std::any_of(d.stations.begin(), d.stations.end(),
+                   [&](const auto& st) { return within(st.position_m, st.position_m); }),
+       "station (name and time)",
        [&](double x, double y) { svg.circle(x + 9, y, 4.5, "plan-station legend"); }},
-      {!d.signals.empty(), "signal",
+      {std::any_of(d.signals.begin(), d.signals.end(),
+                   [&](const auto& sg) { return within(sg.position_m, sg.position_m); }),
+       "signal",
        [&](double x, double y) { svg.line(x + 9, y - 4, x + 9, y + 4, "chart-signal legend"); }},
       {any(k_kind_location_board), "location board",
        [&](double x, double y) { svg.rect(x + 5.5, y - 3.5, 7, 7, "chart-board legend"); }},
@@ -74,12 +90,18 @@ double draw_legend(Svg& svg, const ScenarioFacts& d, bool with_plan, double top)
       {speed_markers, "speed marker (the author's or the automatic pass's)",
        shape("-4,0 0,-4 4,0 0,4", "chart-speed-marker legend")},
       {plain_markers, "marker without value", shape("-4,0 0,-4 4,0 0,4", "chart-marker legend")},
-      {!d.slowdowns.empty(), "slowdown",
+      {slowdowns, "slowdown",
        [&](double x, double y) { svg.rect(x + 3, y - 5, 12, 10, "chart-slowdown legend"); }},
       {any(k_kind_warning_board), "slowdown warning board",
        shape("-4,4 4,4 0,-4", "chart-warning-board legend")},
-      {!d.mountains.empty(), "mountain span",
+      {mountains, "mountain span",
        [&](double x, double y) { svg.rect(x, y - 3.5, 18, 7, "chart-mountain legend"); }},
+      {curves(true), "right-hand curve (height by class, R: radius in m)",
+       [&](double x, double y) { svg.rect(x + 3, y - 6, 12, 6, "chart-curve-right legend"); }},
+      {curves(false), "left-hand curve",
+       [&](double x, double y) { svg.rect(x + 3, y, 12, 6, "chart-curve-left legend"); }},
+      {range.to_m > d.run_off_from_m, "run-off beyond the line's end",
+       [&](double x, double y) { svg.rect(x, y - 5, 18, 10, "run-off legend"); }},
   };
   svg.text(k_plot_left, top + 12, "Legend", 11, Anchor::start, "", true);
   double x = k_plot_left + 60;

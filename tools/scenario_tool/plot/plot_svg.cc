@@ -4,26 +4,86 @@
 #include <sstream>
 
 #include "readback/display_text.h"
+#include "readback/scenario_place.h"
+#include "scenario_tool/colours.h"
 #include "scenario_tool/plot/plot_parts.h"
 #include "scenario_tool/plot/svg_text.h"
 
 namespace scenario::tool {
 
-std::string plot_svg(const LoadedScenario& scenario) {
-  const ScenarioFacts d =
-      derive_facts(scenario.grid, scenario.table,
-                   scenario.profile ? plan_access(*scenario.profile) : PlanAccess{});
+std::string plot_style() {
+  struct Rule {
+    const char* selector;
+    const char* before;  // the property the colour goes to, with what comes before it
+    Colour colour;
+    const char* after;
+  };
+  static const Rule k_rules[] = {
+      {".title", "fill:", Colour::text, ""},
+      {".frame", "fill:none;stroke-width:1;stroke:", Colour::axis, ""},
+      {".axis", "stroke-width:1;stroke:", Colour::axis, ""},
+      {".grid", "stroke-width:1;stroke:", Colour::grid, ""},
+      {".leader", "stroke-width:1;stroke:", Colour::axis, ""},
+      {".tick,.row-label", "fill:", Colour::axis, ""},
+      {".track", "fill:none;stroke-width:2;stroke:", Colour::track, ""},
+      {".track-faint", "fill:none;stroke-width:2;stroke:", Colour::track_faint, ""},
+      {".plan-mountain", "fill:none;stroke-width:7;stroke-opacity:0.6;stroke:", Colour::terrain,
+       ""},
+      {".plan-slowdown", "fill:none;stroke-width:9;stroke-opacity:0.8;stroke:", Colour::slowdown,
+       ""},
+      {".plan-signal", "fill:", Colour::signal, ""},
+      {".plan-board", "fill:", Colour::location_board, ""},
+      {".plan-station", "fill:#fff;stroke-width:2;stroke:", Colour::station, ""},
+      {".station-label", "fill:", Colour::station, ""},
+      {".board-label", "fill:", Colour::location_board, ""},
+      {".speed", "fill:none;stroke-width:2;stroke:", Colour::speed, ""},
+      {".top-speed", "stroke-width:0.8;stroke-dasharray:2,3;stroke:", Colour::speed, ""},
+      {".gradient", "fill:none;stroke-width:1.5;stroke:", Colour::gradient, ""},
+      {".chart-signal", "stroke-width:1.2;stroke:", Colour::signal, ""},
+      {".chart-station", "stroke-width:1;stroke-dasharray:3,3;stroke:", Colour::station, ""},
+      {".chart-slowdown", "fill-opacity:0.25;fill:", Colour::slowdown, ""},
+      {".chart-board", "fill:", Colour::location_board, ""},
+      {".chart-speed-board", "fill:#fff;stroke-width:1.2;stroke:", Colour::speed_board, ""},
+      {".chart-speed-marker", "fill:", Colour::marker, ""},
+      {".chart-marker", "fill:#fff;stroke-width:1.2;stroke:", Colour::marker, ""},
+      {".chart-warning-board", "stroke-width:1;fill:", Colour::warning_fill, ""},
+      {".chart-warning-board", "stroke:", Colour::slowdown, ""},
+      {".chart-mountain", "fill-opacity:0.7;fill:", Colour::terrain, ""},
+      {".chart-curve-right", "fill-opacity:0.7;fill:", Colour::curve_right, ""},
+      {".chart-curve-left", "fill-opacity:0.7;fill:", Colour::curve_left, ""},
+      {".curve-label", "fill:", Colour::text, ""},
+      {".run-off", "fill-opacity:0.15;fill:", Colour::run_off, ""},
+      {".run-off-label", "fill:", Colour::run_off, ""},
+      {".slowdown-label", "fill:", Colour::slowdown, ""},
+      {".slowdown-speed", "stroke-width:2;stroke:", Colour::slowdown, ""},
+  };
+  std::string out;
+  for (const Rule& r : k_rules) {
+    out += std::string(r.selector) + "{" + r.before + light(r.colour) + r.after + "}\n";
+  }
+  return out;
+}
+
+std::string plot_svg(const LoadedScenario& scenario, const ScenarioFacts& d,
+                     const PlotRange& range) {
   Svg body;
-  const std::string heading = "Scenario " + utf8_text(scenario.paths.table.stem().string()) +
-                              ": line " +
-                              svg_number(static_cast<double>(d.line_length_m) / 1000.0) + " km, " +
-                              std::to_string(d.stations.size()) + " stations, " +
-                              std::to_string(d.signals.size()) + " signals";
+  std::string heading = "Scenario " + utf8_text(scenario.paths.table.stem().string()) + ": line " +
+                        svg_number(static_cast<double>(d.line_length_m) / 1000.0) + " km, " +
+                        std::to_string(d.stations.size()) + " stations, " +
+                        std::to_string(d.signals.size()) + " signals";
+  if (!range.whole) {
+    heading += "; from " + metres_text(range.from_m) + " to " + metres_text(range.to_m) + " m";
+    const auto a = d.chainage.at(range.from_m);
+    const auto b = d.chainage.at(range.to_m);
+    if (a && b) {
+      heading += " (km " + km_text(*a) + " to " + km_text(*b) + ")";
+    }
+  }
   body.text(k_plot_left, 24, heading, 15, Anchor::start, "title", true);
-  double y = draw_plan(body, scenario, d, 34);
+  double y = draw_plan(body, scenario, d, range, 34);
   double width = k_plot_width;
-  y = draw_chart(body, d, y, width);
-  y = draw_legend(body, d, scenario.profile.has_value(), y);
+  y = draw_chart(body, d, range, y, width);
+  y = draw_legend(body, d, range, scenario.profile.has_value(), y);
   const double height = std::ceil(y + 8);
   width = std::ceil(width);
 
@@ -33,38 +93,17 @@ std::string plot_svg(const LoadedScenario& scenario) {
       << svg_number(height) << "\" viewBox=\"0 0 " << svg_number(width) << ' ' << svg_number(height)
       << "\" font-family=\"sans-serif\" font-size=\"11\">\n"
       << "<style>\n"
-      << ".title{fill:#000}\n"
-      << ".frame{fill:none;stroke:#888;stroke-width:1}\n"
-      << ".axis{stroke:#333;stroke-width:1}\n"
-      << ".grid{stroke:#ddd;stroke-width:1}\n"
-      << ".leader{stroke:#777;stroke-width:1}\n"
-      << ".track{fill:none;stroke:#222;stroke-width:2}\n"
-      << ".plan-mountain{fill:none;stroke:#b58a5a;stroke-width:7;stroke-opacity:0.6}\n"
-      << ".plan-slowdown{fill:none;stroke:#fb0;stroke-width:9}\n"
-      << ".plan-signal{fill:#d22}\n"
-      << ".plan-board{fill:#27c}\n"
-      << ".plan-station{fill:#fff;stroke:#070;stroke-width:2}\n"
-      << ".station-label{fill:#070}\n"
-      << ".board-label{fill:#27c}\n"
-      << ".row-label{fill:#555}\n"
-      << ".speed{fill:none;stroke:#c60;stroke-width:2}\n"
-      << ".top-speed{stroke:#c60;stroke-width:0.8;stroke-dasharray:2,3}\n"
-      << ".gradient{fill:none;stroke:#46a;stroke-width:1.5}\n"
-      << ".chart-signal{stroke:#d22;stroke-width:1.2}\n"
-      << ".chart-station{stroke:#070;stroke-width:1;stroke-dasharray:3,3}\n"
-      << ".chart-slowdown{fill:#fb0;fill-opacity:0.6}\n"
-      << ".chart-board{fill:#27c}\n"
-      << ".chart-speed-board{fill:#fff;stroke:#27c;stroke-width:1.2}\n"
-      << ".chart-speed-marker{fill:#83c}\n"
-      << ".chart-marker{fill:#fff;stroke:#83c;stroke-width:1.2}\n"
-      << ".chart-warning-board{fill:#fb0;stroke:#960;stroke-width:1}\n"
-      << ".chart-mountain{fill:#b58a5a;fill-opacity:0.7}\n"
-      << ".slowdown-label{fill:#960}\n"
-      << ".slowdown-speed{stroke:#960;stroke-width:2}\n"
-      << "</style>\n"
-      << "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n"
+      << plot_style() << "</style>\n"
+      << "<rect width=\"100%\" height=\"100%\" fill=\"" << light(Colour::paper) << "\"/>\n"
       << body.out.str() << "</svg>\n";
   return svg.str();
+}
+
+std::string plot_svg(const LoadedScenario& scenario) {
+  const ScenarioFacts facts =
+      derive_facts(scenario.grid, scenario.table,
+                   scenario.profile ? plan_access(*scenario.profile) : PlanAccess{});
+  return plot_svg(scenario, facts, PlotRange{0, facts.line_length_m, true});
 }
 
 }  // namespace scenario::tool
