@@ -1,13 +1,14 @@
 // The page's reading of its model without a browser: kilometres from the chainage spans the
-// model gives, the way back from a kilometre to positions, what a search text asks for, and the
-// plan's path in levels of detail.
-//   node view_model_test.js path/to/view_model.js path/to/view_path.js ...
+// model gives, the way back from a kilometre to positions, what a search text asks for (with
+// letter case, accents and typographic quotes folded), the address, and the plan's path in
+// levels of detail.
+//   node view_model_test.js view_model.js view_search.js view_path.js view_place.js
 'use strict';
 const assert = require('assert');
 const fs = require('fs');
 const vm = require('vm');
 
-const page = vm.createContext({});
+const page = vm.createContext({URLSearchParams});
 for (const file of process.argv.slice(2)) {
   vm.runInContext(fs.readFileSync(file, 'utf8'), page);
 }
@@ -50,14 +51,24 @@ check('a km two spans read', positions(104000), [4000, 66000]);
 check('a km one span reads', positions(20500), [5500]);
 check('a km no span reaches', positions(30000), []);
 
+// Every form the page prints, and the readings offered for each (metres first where the page
+// prints metres that way).
 for (const [text, want] of [
-         ['213950 m', {metres: 213950}],
-         ['324.950', {chainage: 324950}],
-         ['324,950', {chainage: 324950}],
-         ['km 324.95', {chainage: 324950}],
-         ['212+300', {chainage: 212300}],
+         ['213950 m', {readings: [{metres: 213950}]}],
+         ['213,950 m', {readings: [{metres: 213950}]}],
+         ['213,950', {readings: [{metres: 213950}, {chainage: 213950}]}],
+         ['213950', {readings: [{metres: 213950}, {chainage: 213950000}]}],
+         ['1,213,950', {readings: [{metres: 1213950}]}],
+         ['324.950', {readings: [{chainage: 324950}]}],
+         ['324,95', {readings: [{chainage: 324950}]}],
+         ['km 324.95', {readings: [{chainage: 324950}]}],
+         ['KM 324,950', {readings: [{chainage: 324950}]}],
+         ['212+300', {readings: [{chainage: 212300}]}],
+         ['-1+500', {readings: [{chainage: -1500}]}],
          ['  Ancona ', {text: 'ancona'}],
          ['(Km 208+500)', {text: '(km 208+500)'}],
+         ['Porto d\u2019Ascoli', {text: 'porto d\'ascoli'}],
+         ['Citt\u00e0  \u201cAlta\u201d', {text: 'citta "alta"'}],
 ]) {
   check(`search "${text}"`, JSON.parse(JSON.stringify(run('parseSearch')(text))), want);
 }
@@ -80,6 +91,15 @@ path.each(path.level(0.01), 50, 220, (x, y, m, first) => seen.push([m, first]));
 check('vertices that draw 50 to 220', seen, [[0, true], [100, false], [200, true], [250, false]]);
 check('extent of 0 to 300', JSON.parse(JSON.stringify(path.extent(0, 300))),
       {minX: 0, maxX: 30, minY: 0, maxY: 290});
+
+// The place in the address.
+check('address with a place', JSON.parse(JSON.stringify(run('readAddress')('#m=213950&span=3000&cell=4280'))),
+      {m: 213950, span: 3000, cell: 4280});
+check('address without a cell', JSON.parse(JSON.stringify(run('readAddress')('#m=5&span=x'))),
+      {m: 5, span: null, cell: null});
+check('address without a place', run('readAddress')('#km=324.950'), null);
+check('address of a view', run('addressOf')({start: 212450, end: 215450}, {cell: 4280}),
+      '#m=213950&span=3000&cell=4280');
 
 if (failures > 0) {
   console.error(`${failures} failed`);

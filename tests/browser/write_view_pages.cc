@@ -1,5 +1,6 @@
 // Writes the pages the browser test opens, drawn with `scenario_tool view`: FOLDER/program.html
-// for the program's own scenario and FOLDER/line_1000000.html for a 1,000,000 m line from the
+// for the program's own scenario (and FOLDER/program_at.html, opened at km 324.950 with --at),
+// FOLDER/line_1000000.html for a 1,000,000 m line from the
 // benchmarks' generator, both built from sources with the author's tool,
 // FOLDER/hand_built.html for the tests' hand-built scenario with one item of every kind, and
 // FOLDER/far_apart.html for the same scenario with a plan whose points lie further apart than a
@@ -53,7 +54,9 @@ int main(int argc, char** argv) {
   const scenario::Workspace workspace{files, program};
   scenario::dati_linea(state, workspace);
   scenario::dati_treno(state, workspace);
-  if (!build_and_view(program, state.scenario_name, state.train_code, folder / "program.html")) {
+  if (!build_and_view(program, state.scenario_name, state.train_code, folder / "program.html") ||
+      run({"view", "--dir", (program / "built").string(), "--at", "324.950", "--out",
+           (folder / "program_at.html").string()}) != 0) {
     return 1;
   }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <regex>
 
 #include "readback/load.h"
 #include "readback/scenario_facts.h"
@@ -51,11 +52,21 @@ TEST(ViewTest, PageIsSelfContainedAndCarriesTheScenariosFacts) {
   EXPECT_EQ(count(page, "<script"), 2u);
   EXPECT_EQ(count(page, "</script>"), 2u);
   EXPECT_EQ(count(page, "<!-- "), 0u);
-  for (const char* fetches : {"http:", "https:", "src=", "<link", "@import", "url("}) {
-    EXPECT_EQ(page.find(fetches), std::string::npos) << "the page fetches nothing: " << fetches;
+  // The SVG the export writes names its namespace and clips by fragment; nothing else could
+  // reach out.
+  std::string rest = page;
+  for (const std::string& allowed :
+       {std::string("xmlns=\"http://www.w3.org/2000/svg\""), std::string("url(#")}) {
+    for (std::size_t at = rest.find(allowed); at != std::string::npos; at = rest.find(allowed)) {
+      rest.erase(at, allowed.size());
+    }
   }
-  for (const char* part : {"function readModel(", "class Chart", "class Plan", "startViewer();",
-                           "#chart-box", "id=\"search\"", "id=\"legend\""}) {
+  for (const char* fetches : {"http:", "https:", "src=", "<link", "@import", "url("}) {
+    EXPECT_EQ(rest.find(fetches), std::string::npos) << "the page fetches nothing: " << fetches;
+  }
+  for (const char* part :
+       {"function readModel(", "class Chart", "class Plan", "setTimeout(startViewer", "#chart-box",
+        "id=\"search\"", "id=\"legend\""}) {
     EXPECT_NE(page.find(part), std::string::npos) << part;
   }
 
@@ -85,6 +96,68 @@ TEST(ViewTest, PageIsSelfContainedAndCarriesTheScenariosFacts) {
   EXPECT_LT(levels[0]["pieces"][0].size() / 3, 300u);
   EXPECT_EQ(levels[0]["pieces"][0][0], 0);
   EXPECT_EQ(levels[0]["pieces"][0][levels[0]["pieces"][0].size() - 3], 16998);
+}
+
+TEST(ViewTest, OpensAtAKilometreAPositionOrAStation) {
+  TempFolder folder;
+  write_hand_built(folder.path());
+  const auto html = folder / "view.html";
+  const std::string dir = folder.path().string();
+  struct Case {
+    const char* at;
+    std::int64_t metre;
+    const char* label;
+  };
+  const Case cases[] = {{"115.950", 4950, "km 115.950"},
+                        {"km 115+950", 4950, "km 115.950"},
+                        {"4,950 m", 4950, "4,950 m"},
+                        {"beta e", 6000, "station BETA \xC3\x88"},
+                        {"(km 208+500)", 9750, "board (Km 208+500)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.at);
+    const ToolRun run = run_tool({"view", "--dir", dir, "--out", html.string(), "--at", c.at});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json model = page_model(read_bytes(html));
+    EXPECT_EQ(model["at"]["metre"], c.metre);
+    EXPECT_EQ(model["at"]["label"], c.label);
+  }
+  write_bytes(html, "earlier page");
+  for (const auto& [at, message] : std::vector<std::pair<std::string, std::string>>{
+           {"999",
+            "--at 999: km 999.000 is not on the line, which reads km 111.000 to 121.000; "
+            "nothing was written"},
+           {"a", "--at a: \"a\" is part of 2 names; give one whole"}}) {
+    SCOPED_TRACE(at);
+    const ToolRun run = run_tool({"view", "--dir", dir, "--out", html.string(), "--at", at});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+    EXPECT_EQ(read_bytes(html), "earlier page");
+  }
+}
+
+TEST(ViewTest, PageAndPlotShareOneSetOfColours) {
+  TempFolder folder;
+  write_hand_built(folder.path());
+  const auto html = folder / "view.html";
+  const auto svg = folder / "plot.svg";
+  ASSERT_EQ(run_tool({"view", "--dir", folder.path().string(), "--out", html.string()}).status, 0);
+  ASSERT_EQ(run_tool({"plot", "--dir", folder.path().string(), "--out", svg.string()}).status, 0);
+  const std::string page = read_bytes(html);
+  const std::string light = between(page, ":root{--c-", "}");
+  ASSERT_FALSE(light.empty());
+  EXPECT_NE(page.find("@media screen and (prefers-color-scheme: dark){:root{--c-speed:"),
+            std::string::npos);
+  // Every colour the picture's style gives is one of the page's light colours.
+  const std::string style = between(read_bytes(svg), "<style>", "</style>");
+  const std::regex colour("#[0-9a-f]{6}");
+  std::size_t checked = 0;
+  for (auto it = std::sregex_iterator(style.begin(), style.end(), colour);
+       it != std::sregex_iterator(); ++it, ++checked) {
+    EXPECT_NE(light.find(it->str()), std::string::npos) << it->str();
+  }
+  EXPECT_GT(checked, 20u);
+  EXPECT_NE(light.find("speed:#1f4e9c;"), std::string::npos);
+  EXPECT_NE(style.find(".speed{fill:none;stroke-width:2;stroke:#1f4e9c}"), std::string::npos);
 }
 
 TEST(ViewTest, ASlotTextManyItemsNameIsWrittenOnce) {

@@ -36,7 +36,8 @@ const char* light(Colour colour) {
 }
 
 std::string colours_css() {
-  return custom_properties(false) + "\n@media (prefers-color-scheme: dark){" +
+  // Printed pages keep the light colours.
+  return custom_properties(false) + "\n@media screen and (prefers-color-scheme: dark){" +
          custom_properties(true) + "}\n";
 }
 

@@ -15,7 +15,7 @@ enum class Colour {
 const char* light(Colour colour);
 
 /// The colours as CSS custom properties for the page: ":root{--c-speed:#1f4e9c;...}" and the
-/// dark ones under prefers-color-scheme: dark.
+/// dark ones on a screen that prefers a dark colour scheme.
 std::string colours_css();
 
 }  // namespace scenario::tool

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "scenario_tool/colours.h"
 #include "scenario_tool/view/view_web.h"
 
 namespace scenario::tool {
@@ -46,6 +47,7 @@ void write_view_page(const OrderedJson& model, ByteOutput& page) {
   page.write(take_until(rest, k_style_mark));
   page.write("<style>\n");
   page.write(k_view_css);
+  page.write(colours_css());
   page.write("</style>");
   page.write(take_until(rest, k_model_mark));
   page.write("<script type=\"application/json\" id=\"model\">");

@@ -1,24 +1,11 @@
 'use strict';
-// The page's wiring: reads the model, keeps what is in view, and answers the wheel, the
-// pointer, the keys, the search box, the legend and the help.
+// The page's wiring: reads the model, keeps what is in view (and in the address), and answers
+// the wheel, the pointer, the keys, the search box, the legend, the drawer, the splitter, the
+// export buttons, printing and the help.
 
 const MIN_SPAN_M = 150;  // three cells across the chart at the closest zoom
 const LIST_MAX = 500;    // entries of a list on the side
-
-function element(id) { return document.getElementById(id); }
-
-function make(tag, attrs, ...children) {
-  const e = document.createElement(tag);
-  for (const [k, v] of Object.entries(attrs || {})) {
-    if (k === 'className')
-      e.className = v;
-    else
-      e.setAttribute(k, v);
-  }
-  for (const c of children)
-    e.append(c);
-  return e;
-}
+const PLACE_DELAY_MS = 300;
 
 class Viewer {
   constructor(model) {
@@ -26,13 +13,16 @@ class Viewer {
     this.state = {
       view: {start: model.domain.start, end: model.domain.end},
       cursor: null,
+      selected: null,
       layers: Object.fromEntries(LAYERS.map((l) => [l.id, true])),
     };
-    this.pinned = null;
     this.chart = new Chart(element('chart'), model);
     this.plan = new Plan(element('plan'), model);
     this.pending = false;
-    this.search = {text: '', places: [], next: 0};
+    this.search = {text: '', places: [], index: -1};
+    this.planHeight = null;  // CSS pixels; null: a share of the room
+    this.placeTimer = null;
+    this.applying = false;
   }
 
   start() {
@@ -44,9 +34,30 @@ class Viewer {
     this.fillLists();
     this.listen();
     this.resize();
+    const place = readAddress(location.hash);
+    if (place)
+      this.applyPlace(place);
+    else if (m.at)
+      this.goTo(m.at.metre, 3000);
+    history.replaceState(null, '', addressOf(this.state.view, this.state.selected));
+  }
+
+  /// Shares the room between the plan and the chart, then fits both canvases.
+  layout() {
+    // The drawer opens below the bar, whose height depends on how its parts wrap.
+    document.documentElement.style.setProperty('--bar-height', element('bar').offsetHeight + 'px');
+    const views = element('views');
+    const box = element('plan-box');
+    const room = views.clientHeight - element('range').offsetHeight -
+        element('splitter').offsetHeight - 24;
+    const wanted = this.planHeight === null ? room * 0.38 : this.planHeight;
+    box.style.height =
+        Math.round(Math.max(110, Math.min(wanted, room - CHART_LEAST_HEIGHT))) + 'px';
+    element('chart-box').style.minHeight = CHART_LEAST_HEIGHT + 'px';
   }
 
   resize() {
+    this.layout();
     this.chart.resize();
     this.plan.resize();
     this.drawNow();
@@ -69,20 +80,66 @@ class Viewer {
     const c = this.model.chainage;
     // Before the first progressive entry there is no kilometre: the range reads from there.
     const from = c.length ? Math.max(v.start, c[0].from_m) : v.start;
-    const km = c.length && from < v.end ? ` (km ${kmText(c, from)} to ${kmText(c, v.end)})` : '';
+    let km = '';
+    if (c.length && from < v.end) {
+      km = ` (km ${kmText(c, from)}` + (from > v.start ? ` from ${metresText(from)} m` : '') +
+          ` to ${kmText(c, v.end)})`;
+    }
     const cellPx = (this.chart.xOf(CELL_M, v) - this.chart.xOf(0, v)).toFixed(1);
     element('range').textContent =
         `Showing ${metresText(v.start)} to ${metresText(v.end)} m${km}, ` +
         `${metresText(v.end - v.start)} m across; a 50 m cell is ${cellPx} px wide`;
   }
 
-  /// Shows [start, end], kept within the line and no narrower than a few cells.
-  setView(start, end) {
+  /// Shows [start, end], kept within the line and no narrower than a few cells; `push` makes
+  /// the move a step of the browser's history (else the address follows it quietly).
+  setView(start, end, push) {
     const d = this.model.domain;
     const span = Math.min(Math.max(end - start, MIN_SPAN_M), d.end - d.start);
     const s = Math.min(Math.max(start, d.start), d.end - span);
     this.state.view = {start: s, end: s + span};
+    // A cell pointed at (not kept) that the view left is no longer shown.
+    const c = this.state.cursor;
+    if (!this.state.selected && c !== null && (c < s || c > s + span)) {
+      this.state.cursor = null;
+      showCell(this.model, null, false);
+    }
+    this.keepPlace(push);
     this.redraw();
+  }
+
+  /// Writes the place into the address: at once for a step of history, else after a pause.
+  keepPlace(push) {
+    if (this.applying)
+      return;
+    clearTimeout(this.placeTimer);
+    const write = () => {
+      const address = addressOf(this.state.view, this.state.selected);
+      if (address === location.hash)
+        return;
+      if (push)
+        history.pushState(null, '', address);
+      else
+        history.replaceState(null, '', address);
+    };
+    if (push)
+      write();
+    else
+      this.placeTimer = setTimeout(write, PLACE_DELAY_MS);
+  }
+
+  /// Goes to a place the address names.
+  applyPlace(place) {
+    this.applying = true;
+    const span = place.span || Math.min(this.state.view.end - this.state.view.start, 4000);
+    this.setView(place.m - span / 2, place.m + span / 2);
+    if (place.cell !== null && place.cell >= 0 && place.cell < this.model.cellCount) {
+      const item = this.model.itemOfCell.get(place.cell);
+      this.select({cell: place.cell, item, metre: item ? item.position_m : place.cell * CELL_M});
+    } else {
+      this.select(null);
+    }
+    this.applying = false;
   }
 
   zoom(factor, around) {
@@ -96,47 +153,102 @@ class Viewer {
     this.setView(v.start + metres, v.end + metres);
   }
 
-  /// Centres the view on `position`, showing `span` metres (or the current span when wider).
-  goTo(position, span) {
+  /// Centres the view on `position`, showing `span` metres (or the current span up to 4 km),
+  /// and points at what lies there: the item placed from that position, else its cell.
+  goTo(position, span, cell) {
     const width = span || Math.min(this.state.view.end - this.state.view.start, 4000);
-    this.setView(position - width / 2, position + width / 2);
-    this.pinned = null;
-    this.point({cell: Math.floor(position / CELL_M), metre: position}, false);
+    this.state.selected = null;  // let go before the step of history is written
+    this.setView(position - width / 2, position + width / 2, true);
+    const item = cell !== undefined ? this.model.itemOfCell.get(cell) :
+                                      itemAtMetre(this.model, Math.round(position));
+    this.point({cell: item ? item.cell : Math.floor(position / CELL_M), item, metre: position});
   }
 
-  /// Marks a metre in both views and shows its cell; a pinned cell stays until released.
-  point(hit, pin) {
-    if (this.pinned && !pin)
+  /// Marks a metre in both views and shows its cell, unless a cell is kept.
+  point(hit) {
+    if (this.state.selected)
       return;
     this.state.cursor = hit ? hit.metre : null;
-    if (pin)
-      this.pinned = hit;
     if (hit)
-      showCell(this.model, hit, Boolean(this.pinned));
+      showCell(this.model, hit, false);
     this.redraw();
   }
 
+  /// Keeps a cell (or lets it go, with null): shown until released, and in the address.
+  select(hit) {
+    this.state.selected = hit;
+    if (hit) {
+      this.state.cursor = hit.metre;
+      showCell(this.model, hit, true);
+    }
+    this.keepPlace(true);
+    this.redraw();
+  }
+
+  togglePin(hit) {
+    if (this.state.selected) {
+      this.select(null);
+      this.point(hit);
+    } else {
+      this.select(hit);
+    }
+  }
+
   listen() {
-    const chart = element('chart');
-    const plan = element('plan');
     window.addEventListener('resize', () => this.resize());
-    const wheel = (e, metre) => {
+    window.addEventListener('popstate', () => {
+      const place = readAddress(location.hash);
+      if (place)
+        this.applyPlace(place);
+    });
+    matchMedia('(prefers-color-scheme: dark)').addEventListener('change', () => {
+      readColours();
+      this.fillLegend();
+      this.redraw();
+    });
+    window.addEventListener('beforeprint', () => this.print(true));
+    window.addEventListener('afterprint', () => this.print(false));
+    this.listenChart();
+    this.listenPlan();
+    this.listenSplitter();
+    document.addEventListener('keydown', (e) => this.key(e));
+    element('zoom-in').addEventListener('click', () => this.zoom(1 / 2));
+    element('zoom-out').addEventListener('click', () => this.zoom(2));
+    element('whole').addEventListener('click', () => this.setView(-Infinity, Infinity, true));
+    element('export-svg').addEventListener('click', () => exportSvg(this));
+    element('export-png').addEventListener('click', () => exportPng(this));
+    element('drawer-button').addEventListener('click', () => toggleDrawer());
+    element('help-button').addEventListener('click', () => toggleHelp());
+    element('help-close').addEventListener('click', () => toggleHelp(false));
+    element('search-form').addEventListener('submit', (e) => {
       e.preventDefault();
-      // Some browsers count the wheel in lines (deltaMode 1) rather than in pixels.
-      const unit = e.deltaMode === 1 ? 33 : 1;
-      if (Math.abs(e.deltaX) > Math.abs(e.deltaY)) {
-        const v = this.state.view;
-        this.pan(((e.deltaX * unit) / this.chart.width) * (v.end - v.start));
-      } else {
-        this.zoom(Math.pow(1.0015, e.deltaY * unit), metre);
+      this.find(element('search').value, false);
+    });
+    element('search').addEventListener('keydown', (e) => {
+      if (e.key === 'Enter' && e.shiftKey) {
+        e.preventDefault();
+        this.find(element('search').value, true);
       }
-    };
+    });
+  }
+
+  /// The wheel zooms around the pointer (a sideways wheel pans); dragging pans.
+  wheel(e, metre) {
+    e.preventDefault();
+    // Some browsers count the wheel in lines (deltaMode 1) rather than in pixels.
+    const unit = e.deltaMode === 1 ? 33 : 1;
+    if (Math.abs(e.deltaX) > Math.abs(e.deltaY)) {
+      const v = this.state.view;
+      this.pan(((e.deltaX * unit) / this.chart.plotWidth()) * (v.end - v.start));
+    } else {
+      this.zoom(Math.pow(1.0015, e.deltaY * unit), metre);
+    }
+  }
+
+  listenChart() {
+    const chart = element('chart');
     chart.addEventListener('wheel', (e) => {
-      wheel(e, this.chart.metreAt(e.offsetX, this.state.view));
-    }, {passive: false});
-    plan.addEventListener('wheel', (e) => {
-      const m = this.plan.metreNear(e.offsetX, e.offsetY, this.state.view, Infinity);
-      wheel(e, m === null ? undefined : m);
+      this.wheel(e, this.chart.metreAt(e.offsetX, this.state.view));
     }, {passive: false});
     let drag = null;
     chart.addEventListener('pointerdown', (e) => {
@@ -150,65 +262,130 @@ class Viewer {
           drag.moved = true;
         if (drag.moved) {
           chart.classList.add('dragging');
-          const mpp =
-              (drag.end - drag.start) / (this.chart.width - CHART_MARGIN.left - CHART_MARGIN.right);
+          const mpp = (drag.end - drag.start) / this.chart.plotWidth();
           this.setView(drag.start - dx * mpp, drag.end - dx * mpp);
           return;
         }
       }
-      this.point(this.chart.hit(e.offsetX, e.offsetY, this.state), false);
+      this.point(this.chart.hit(e.offsetX, e.offsetY, this.state));
     });
     chart.addEventListener('pointerup', (e) => {
       chart.classList.remove('dragging');
-      if (drag && !drag.moved) {
-        const hit = this.chart.hit(e.offsetX, e.offsetY, this.state);
-        this.togglePin(hit);
-      }
+      if (drag && !drag.moved)
+        this.togglePin(this.chart.hit(e.offsetX, e.offsetY, this.state));
       drag = null;
     });
     chart.addEventListener('pointerleave', () => {
-      if (!this.pinned) {
+      if (!this.state.selected) {
         this.state.cursor = null;
         this.redraw();
       }
     });
+  }
+
+  /// The plan: the wheel zooms, a drag slides the view along the track, a click keeps the cell
+  /// under it; in the inset, a click or a drag moves the view there.
+  listenPlan() {
+    const plan = element('plan');
+    const hitAt = (m) => {
+      const item = itemAtMetre(this.model, m);
+      return {cell: item ? item.cell : Math.floor(m / CELL_M), item, metre: m};
+    };
+    plan.addEventListener('wheel', (e) => {
+      const m = this.plan.metreNear(e.offsetX, e.offsetY, this.state.view, Infinity);
+      this.wheel(e, m === null ? undefined : m);
+    }, {passive: false});
+    let drag = null;
+    const navigate = (e) => {
+      const m = this.plan.insetMetre(e.offsetX, e.offsetY);
+      if (m !== null) {
+        const v = this.state.view;
+        const span = v.end - v.start;
+        this.setView(m - span / 2, m + span / 2);
+      }
+    };
+    plan.addEventListener('pointerdown', (e) => {
+      plan.setPointerCapture(e.pointerId);
+      drag = {x: e.offsetX, y: e.offsetY, moved: false, inset: this.plan.inInset(e.offsetX, e.offsetY)};
+      if (drag.inset)
+        navigate(e);
+    });
     plan.addEventListener('pointermove', (e) => {
+      if (drag && e.buttons) {
+        if (drag.inset) {
+          navigate(e);
+          return;
+        }
+        const dx = e.offsetX - drag.x;
+        const dy = e.offsetY - drag.y;
+        if (drag.moved || Math.hypot(dx, dy) > 3) {
+          drag.moved = true;
+          plan.classList.add('dragging');
+          this.pan(this.plan.dragMetres(this.state.view, dx, dy));
+          drag.x = e.offsetX;
+          drag.y = e.offsetY;
+          return;
+        }
+      }
+      plan.classList.toggle('over-inset', this.plan.inInset(e.offsetX, e.offsetY));
       const m = this.plan.metreNear(e.offsetX, e.offsetY, this.state.view, 40);
       if (m !== null)
-        this.point({cell: Math.floor(m / CELL_M), metre: m}, false);
+        this.point(hitAt(m));
     });
-    plan.addEventListener('click', (e) => {
-      const m = this.plan.metreNear(e.offsetX, e.offsetY, this.state.view, 40);
-      if (m !== null)
-        this.togglePin({cell: Math.floor(m / CELL_M), metre: m});
-    });
-    document.addEventListener('keydown', (e) => this.key(e));
-    element('zoom-in').addEventListener('click', () => this.zoom(1 / 2));
-    element('zoom-out').addEventListener('click', () => this.zoom(2));
-    element('whole').addEventListener('click', () => this.setView(-Infinity, Infinity));
-    element('help-button').addEventListener('click', () => toggleHelp());
-    element('help-close').addEventListener('click', () => toggleHelp(false));
-    element('search-form').addEventListener('submit', (e) => {
-      e.preventDefault();
-      this.find(element('search').value);
+    plan.addEventListener('pointerup', (e) => {
+      plan.classList.remove('dragging');
+      if (drag && !drag.moved && !drag.inset) {
+        const m = this.plan.metreNear(e.offsetX, e.offsetY, this.state.view, 40);
+        if (m !== null)
+          this.togglePin(hitAt(m));
+      }
+      if (drag && drag.inset)
+        this.keepPlace(true);
+      drag = null;
     });
   }
 
-  togglePin(hit) {
-    if (this.pinned) {
-      this.pinned = null;
-      this.point(hit, false);
-    } else {
-      this.point(hit, true);
-    }
+  /// The bar between the plan and the chart: drag it (or use the arrow keys on it) to give the
+  /// plan more or less of the height.
+  listenSplitter() {
+    const splitter = element('splitter');
+    let from = null;
+    splitter.addEventListener('pointerdown', (e) => {
+      splitter.setPointerCapture(e.pointerId);
+      from = {y: e.clientY, height: element('plan-box').offsetHeight};
+    });
+    splitter.addEventListener('pointermove', (e) => {
+      if (from && e.buttons) {
+        this.planHeight = from.height + e.clientY - from.y;
+        this.resize();
+      }
+    });
+    splitter.addEventListener('pointerup', () => {
+      from = null;
+    });
+    splitter.addEventListener('keydown', (e) => {
+      const step = {ArrowUp: -20, ArrowDown: 20}[e.key];
+      if (step) {
+        e.preventDefault();
+        e.stopPropagation();
+        this.planHeight = element('plan-box').offsetHeight + step;
+        this.resize();
+      }
+    });
   }
 
+  /// Keys work whatever was clicked last, except while typing in a text field.
   key(e) {
-    if (e.target instanceof HTMLInputElement) {
+    const t = e.target;
+    const typing = t instanceof HTMLTextAreaElement ||
+        (t instanceof HTMLInputElement && !['checkbox', 'radio', 'button'].includes(t.type));
+    if (typing) {
       if (e.key === 'Escape')
-        e.target.blur();
+        t.blur();
       return;
     }
+    if (e.ctrlKey || e.metaKey || e.altKey)
+      return;
     const v = this.state.view;
     const step = (v.end - v.start) * 0.2;
     const actions = {
@@ -217,10 +394,15 @@ class Viewer {
       '-': () => this.zoom(1.5),
       ArrowLeft: () => this.pan(-step),
       ArrowRight: () => this.pan(step),
-      Home: () => this.setView(-Infinity, Infinity),
+      Home: () => this.setView(-Infinity, Infinity, true),
+      ']': () => this.nextItem(1),
+      '[': () => this.nextItem(-1),
       '/': () => element('search').focus(),
       '?': () => toggleHelp(),
-      Escape: () => toggleHelp(false),
+      Escape: () => {
+        toggleHelp(false);
+        toggleDrawer(false);
+      },
     };
     const action = actions[e.key];
     if (action) {
@@ -229,31 +411,51 @@ class Viewer {
     }
   }
 
-  find(text) {
+  /// Goes to the next (or previous) item of the kind kept or pointed at, or of any kind.
+  nextItem(direction) {
+    const s = this.state;
+    const m = s.selected ? s.selected.metre : s.cursor;
+    const current = s.selected ? this.model.itemOfCell.get(s.selected.cell) :
+        m !== null             ? itemAtMetre(this.model, Math.round(m)) :
+                                 null;
+    const list = current ? itemsOf(this.model, current.kind) : this.model.items;
+    const at = m !== null ? m : (s.view.start + s.view.end) / 2;
+    const i = direction > 0 ? lowerBound(list, at + 1, (it) => it.position_m) :
+                              lowerBound(list, at, (it) => it.position_m) - 1;
+    if (i >= 0 && i < list.length)
+      this.goTo(list[i].position_m, undefined, list[i].cell);
+  }
+
+  /// Goes to the next (or previous) match of the search text.
+  find(text, backwards) {
     const message = element('search-message');
     if (text !== this.search.text) {
-      this.search = {text, places: searchPlaces(this.model, text), next: 0};
+      const found = searchPlaces(this.model, text);
+      this.search = {text, places: found.places, why: found.why, index: -1};
     }
     const places = this.search.places;
     if (!places.length) {
-      message.textContent = text.trim() ? `nothing found for “${text.trim()}”` : '';
+      message.textContent =
+          this.search.why || (text.trim() ? `nothing found for “${text.trim()}”` : '');
       return;
     }
-    const place = places[this.search.next % places.length];
-    this.search.next++;
+    const n = places.length;
+    this.search.index = (this.search.index + (backwards ? n - 1 : 1) + n) % n;
+    const place = places[this.search.index];
     const span = place.span ? Math.max(1500, (place.span[1] - place.span[0]) * 3) : 1500;
-    this.goTo(place.position, span);
-    message.textContent = places.length > 1 ?
-        `${place.label} (${((this.search.next - 1) % places.length) + 1} of ${places.length})` :
-        place.label;
+    this.goTo(place.position, span, place.cell);
+    message.textContent = n > 1 ? `${place.label} (${this.search.index + 1} of ${n}; ` +
+            'Enter: next, Shift+Enter: previous)' :
+                                  place.label;
   }
 
   fillLegend() {
     const list = element('legend');
+    list.replaceChildren();
     for (const layer of LAYERS) {
       const present = layer.present(this.model);
       const box = make('input', {type: 'checkbox'});
-      box.checked = true;
+      box.checked = this.state.layers[layer.id];
       box.addEventListener('change', () => {
         this.state.layers[layer.id] = box.checked;
         this.redraw();
@@ -261,7 +463,7 @@ class Viewer {
       const swatch = make('canvas', {width: 56, height: 32});
       const ctx = swatch.getContext('2d');
       ctx.scale(2, 2);
-      SYMBOL[layer.symbol](ctx, 14, 8, 6, layer.colour);
+      SYMBOL[layer.symbol](ctx, 14, 8, 6, layer.colour());
       const text = make('span', present ? {} : {className: 'absent'}, layer.label);
       if (!present)
         text.append(' (none in this scenario)');
@@ -279,10 +481,9 @@ class Viewer {
     element('stations-panel').querySelector('summary').textContent =
         `Stations (${m.stations.length})`;
     for (const s of m.stations) {
-      const button = make(
-          'button', {type: 'button'}, make('span', {className: 'km'}, at(s.position_m)),
-          shortText(s.name),
-          make('span', {className: 'time'}, s.time || 'no time'));
+      const button = make('button', {type: 'button'}, make('span', {className: 'km'}, at(s.position_m)),
+                          make('span', {className: 'name'}, shortText(s.name)),
+                          make('span', {className: 'time'}, s.time || 'no time'));
       button.addEventListener(
           'click', () => this.goTo(s.position_m, Math.max(1500, (s.end_m - s.start_m) * 3)));
       element('stations').append(make('li', {}, button));
@@ -293,10 +494,9 @@ class Viewer {
     // A grid may hold a board in every cell: the list shows the first ones, the search all.
     const named = new Set();
     for (const b of m.boards.slice(0, LIST_MAX)) {
-      const button = make(
-          'button', {type: 'button'}, make('span', {className: 'km'}, at(b.position)),
-          shortText(b.text));
-      button.addEventListener('click', () => this.goTo(b.position, 1500));
+      const button = make('button', {type: 'button'}, make('span', {className: 'km'}, at(b.position)),
+                          make('span', {className: 'name'}, shortText(b.text)));
+      button.addEventListener('click', () => this.goTo(b.position, 1500, b.cell));
       element('boards').append(make('li', {}, button));
       if (!named.has(b.slot) && named.size < LIST_MAX) {
         named.add(b.slot);
@@ -304,124 +504,22 @@ class Viewer {
       }
     }
     if (m.boards.length > LIST_MAX) {
-      element('boards').append(make(
-          'li', {className: 'hint'},
-          `… and ${m.boards.length - LIST_MAX} more, which the search finds`));
+      element('boards').append(make('li', {className: 'hint'},
+                                    `… and ${m.boards.length - LIST_MAX} more, which the search finds`));
     }
   }
-}
 
-/// The members the grid file holds for a cell: kind, values and opening delay from the model's
-/// cells, the stretch values from its runs, the approach code from its approach cells.
-function cellMembers(model, index) {
-  const raw = model.rawCells.get(index) || [index, 0, 0, 0, 0, 0, 0];
-  const stored = (name) => {
-    const run = model.stretches[name] ? runAt(model.stretches[name].runs, index) : null;
-    return run ? run.stored : 0;
-  };
-  const approach = model.approachOfCell.get(index);
-  return {
-    kind: raw[1],
-    value_a: raw[2],
-    value_b: raw[3],
-    value_c: raw[4],
-    value_d: raw[5],
-    open_delay: raw[6],
-    approach: approach ? approach.code : 0,
-    terrain: stored('terrain'),
-    speed_limit: stored('speed_limit'),
-    gradient: stored('gradient'),
-    adhesion: stored('adhesion'),
-  };
-}
-
-/// What a stored stretch value means, from the runs (in the model's units).
-function memberMeaning(model, index, name) {
-  const s = model.stretches[name];
-  const run = s ? runAt(s.runs, index) : null;
-  if (!run || (name === 'terrain' && !run.value))
-    return '';
-  if (name === 'terrain')
-    return `mountain type ${run.value}`;
-  return `${name === 'gradient' ? signed(run.value) : run.value} ${s.unit}`;
-}
-
-/// What an approach cell announces, as the model names it.
-function approachText(model, a) {
-  if (a.announces === 'station') {
-    const s = model.stations.find((st) => st.slot === a.slot);
-    return `${a.cells_before} cell${a.cells_before > 1 ? 's' : ''} before the marker of station ` +
-        `“${s ? s.name : 'slot ' + a.slot}”`;
-  }
-  if (a.announces === 'signal') {
-    const s = model.signalOfCell.get(a.target_cell);
-    return `${a.cells_before * CELL_M} m before signal ${s ? s.number : ''} at ` +
-        `${metresText((a.target_cell - 1) * CELL_M)} m`;
-  }
-  return 'announces nothing the grid still holds';
-}
-
-/// The cell panel: the cell's index, metres and km, its item decoded as dump decodes it, every
-/// raw member, and the stretch values it carries.
-function showCell(model, hit, pinned) {
-  const panel = element('cell-fields');
-  const index = Math.min(Math.max(hit.cell, 0), model.cellCount - 1);
-  const from = index * CELL_M;
-  const km = kmText(model.chainage, from);
-  const out = [];
-  const heading = make('h3', {}, `Cell ${index}`);
-  if (pinned)
-    heading.append(make('span', {className: 'pinned'}, '  (kept: click to release)'));
-  out.push(heading);
-  out.push(make(
-      'p', {},
-      `metres ${metresText(from)} to ${metresText(from + CELL_M)}` +
-          (km ? `, km ${km} to ${kmText(model.chainage, from + CELL_M)}` : '')));
-  const item = model.itemOfCell.get(index);
-  if (item) {
-    const itemKm = kmText(model.chainage, item.position_m);
-    out.push(make(
-        'p', {}, make('span', {className: 'item-name'}, item.item),
-        ` (kind ${item.kind}) at ${metresText(item.position_m)} m` +
-            (itemKm ? `, km ${itemKm}` : '') + (item.text ? `: “${item.text}”` : '')));
-    const rows = Object.entries(item.values || {}).map(([k, v]) => [k, String(v)]);
-    if (item.text)
-      rows.push(['text', item.text]);
-    if (rows.length)
-      out.push(fieldTable(rows));
-  } else {
-    out.push(make('p', {className: 'hint'}, 'no item in this cell'));
-  }
-  for (const s of model.stations) {
-    if (hit.metre >= s.start_m && hit.metre <= s.end_m) {
-      out.push(make(
-          'p', {},
-          `within station “${s.name}” (slot ${s.slot}, type ${s.type}), ` +
-              `extent ${metresText(s.start_m)} to ${metresText(s.end_m)} m, ` +
-              `stop at ${metresText(s.position_m)} m, ` + (s.time ? `time ${s.time}` : 'no time')));
+  /// Draws the canvases at the size of a printed page (and back at the screen's after).
+  print(printing) {
+    document.body.classList.toggle('printing', printing);
+    if (printing) {
+      this.chart.resize();
+      this.plan.resize();
+      this.drawNow();
+    } else {
+      this.resize();
     }
   }
-  out.push(make('h3', {}, 'Members in the grid file'));
-  const approach = model.approachOfCell.get(index);
-  const decoded = {
-    speed_limit: memberMeaning(model, index, 'speed_limit'),
-    gradient: memberMeaning(model, index, 'gradient'),
-    terrain: memberMeaning(model, index, 'terrain'),
-    approach: approach ? approachText(model, approach) : '',
-  };
-  const rows = Object.entries(cellMembers(model, index))
-                   .map(([k, v]) => [k, decoded[k] ? `${v}  (${decoded[k]})` : String(v)]);
-  out.push(fieldTable(rows));
-  panel.replaceChildren(...out);
-}
-
-function signed(v) { return (v > 0 ? '+' : '') + v; }
-
-function fieldTable(rows) {
-  const table = make('table');
-  for (const [k, v] of rows)
-    table.append(make('tr', {}, make('th', {}, k), make('td', {}, v)));
-  return table;
 }
 
 function toggleHelp(show) {
@@ -431,10 +529,19 @@ function toggleHelp(show) {
   element('help-button').setAttribute('aria-expanded', String(open));
 }
 
+/// The side panel as a drawer on a narrow screen.
+function toggleDrawer(show) {
+  const open = show === undefined ? !document.body.classList.contains('drawer-open') : show;
+  document.body.classList.toggle('drawer-open', open);
+  element('drawer-button').setAttribute('aria-expanded', String(open));
+}
+
 function startViewer() {
   const begun = performance.now();
   try {
-    const model = readModel(JSON.parse(element('model').textContent));
+    readColours();
+    const doc = JSON.parse(element('model').textContent);
+    const model = readModel(doc);
     const parsed = performance.now();
     const viewer = new Viewer(model);
     viewer.start();
@@ -445,14 +552,19 @@ function startViewer() {
       firstDrawMs: drawn - parsed,
       readyMs: drawn,
     };
+    for (const button of document.querySelectorAll('#bar button'))
+      button.disabled = false;
+    document.body.classList.remove('loading');
     document.documentElement.dataset.ready = 'true';
   } catch (error) {
     const box = element('error');
     box.hidden = false;
     box.textContent = 'The page could not show this scenario: ' + error.message;
+    element('loading').hidden = true;
     document.documentElement.dataset.ready = 'failed';
     throw error;
   }
 }
 
-startViewer();
+// The word "Reading the scenario…" is painted first; the model is read in the next task.
+requestAnimationFrame(() => setTimeout(startViewer, 0));

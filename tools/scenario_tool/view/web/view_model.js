@@ -154,7 +154,21 @@ function readModel(doc) {
     chainage: doc.chainage || [],
     plan: doc.plan ? new PlanPath(doc.plan) : null,
     domain: {start: first, end: line.grid_end_m},
+    at: doc.at || null,
   };
+}
+
+/// The item whose position is metre m, if any: a point item placed from a position p stands in
+/// cell round(p / 50 + 1), one cell after the cell that holds metre p.
+function itemAtMetre(model, m) {
+  const i = lowerBound(model.items, m, (item) => item.position_m);
+  return i < model.items.length && model.items[i].position_m === m ? model.items[i] : null;
+}
+
+/// The curve that metre m lies on, if any.
+function curveAt(model, m) {
+  const i = lowerBound(model.curves, m, (c) => c.end_m);
+  return i < model.curves.length && model.curves[i].start_m <= m ? model.curves[i] : null;
 }
 
 /// The items of `kind`, or none.
@@ -179,71 +193,4 @@ function lowerBound(list, value, key) {
     }
   }
   return lo;
-}
-
-/// What a search text asks for: a position in metres, a kilometre, or a text to find.
-function parseSearch(text) {
-  const t = text.trim();
-  let m = /^(-?\d+)\s*m$/i.exec(t);
-  if (m) {
-    return {metres: Number.parseInt(m[1], 10)};
-  }
-  m = /^(?:km\s*)?(-?\d+)\s*\+\s*(\d+)$/i.exec(t);
-  if (m) {
-    const whole = Number.parseInt(m[1], 10);
-    const sign = m[1].startsWith('-') ? -1 : 1;
-    return {chainage: whole * 1000 + sign * Number.parseInt(m[2], 10)};
-  }
-  m = /^(?:km\s*)?(-?\d+(?:[.,]\d+)?)\s*(?:km)?$/i.exec(t);
-  if (m) {
-    return {chainage: Math.round(Number.parseFloat(m[1].replace(',', '.')) * 1000)};
-  }
-  return {text: t.toLowerCase()};
-}
-
-/// The places a search text names, in order along the line: {position, label}.
-function searchPlaces(model, text) {
-  const q = parseSearch(text);
-  const {start, end} = model.domain;
-  if (q.metres !== undefined) {
-    return q.metres >= start && q.metres <= end ?
-        [{position: q.metres, label: metresText(q.metres) + ' m'}] :
-        [];
-  }
-  if (q.chainage !== undefined) {
-    const found = model.chainage.length ?
-        positionsOfChainage(model.chainage, q.chainage, start, end) :
-        [q.chainage].filter((p) => p >= start && p <= end);
-    return found.map((p) => ({position: p, label: 'km ' + chainageText(q.chainage)}));
-  }
-  if (!q.text) {
-    return [];
-  }
-  const places = [];
-  for (const s of model.stations) {
-    const name = s.name.toLowerCase();
-    if (name.includes(q.text)) {
-      places.push({
-        position: s.position_m,
-        span: [s.start_m, s.end_m],
-        label: 'station ' + s.name,
-        exact: name === q.text,
-      });
-    }
-  }
-  // Each text is looked at once, however many boards name it.
-  const matching = new Map();
-  for (const [slot, t] of model.texts) {
-    const lower = t.toLowerCase();
-    if (lower.includes(q.text))
-      matching.set(slot, lower === q.text);
-  }
-  for (const b of model.boards) {
-    if (matching.has(b.slot)) {
-      places.push(
-          {position: b.position, label: 'board ' + shortText(b.text), exact: matching.get(b.slot)});
-    }
-  }
-  // A name given whole comes first ("ANCONA" before "ANCONA TORRETTE"), then the rest in order.
-  return places.filter((p) => p.exact).concat(places.filter((p) => !p.exact));
 }

@@ -1,7 +1,8 @@
 'use strict';
 // The plan of the line, seen from above: the stretch in view fills the frame (same scale on both
-// axes), the rest of the line is drawn faint, and an inset shows the whole line. The track is
-// drawn from the plan's level of detail that the scale needs (view_path.js).
+// axes), the rest of the line is drawn faint, and an inset navigator shows the whole line (click
+// or drag in it to move the view there). The track is drawn from the plan's level of detail
+// that the scale needs (view_path.js).
 
 const PLAN_PAD = 36;
 
@@ -13,6 +14,7 @@ class Plan {
     this.width = 0;
     this.height = 0;
     this.transform = null;
+    this.insetTransform = null;
   }
 
   resize() { fitCanvas(this); }
@@ -58,48 +60,49 @@ class Plan {
     ctx.stroke();
   }
 
-  draw(state) {
-    const ctx = clearCanvas(this);
-    if (!this.path || this.path.empty()) {
+  draw(state) { this.render(clearCanvas(this), state); }
+
+  /// Draws the plan for `state` on `ctx` (the canvas's, or an SVG recorder's).
+  render(ctx, state) {
+    const message = (text) => {
       ctx.fillStyle = COLOUR.axis;
       ctx.textAlign = 'center';
-      ctx.fillText(
-          'No plan: this scenario was built without a profile file.', this.width / 2,
-          this.height / 2);
+      ctx.fillText(text, this.width / 2, this.height / 2);
+    };
+    if (!this.path || this.path.empty()) {
       this.transform = null;
+      message('No plan: this scenario was built without a profile file.');
       return;
     }
     const view = state.view;
     const t = this.fit(view, {x: 0, y: 0, w: this.width, h: this.height});
     this.transform = t;
     if (!t) {
-      ctx.fillStyle = COLOUR.axis;
-      ctx.textAlign = 'center';
-      ctx.fillText(
-          'The plan\'s coordinates here are too far apart to draw.', this.width / 2,
-          this.height / 2);
+      message('The plan\'s coordinates here are too far apart to draw.');
+      this.drawInset(ctx, state);
       return;
     }
     ctx.lineJoin = 'round';
     // The line around the stretch in view, faint: near enough to be drawn finely.
     const span = view.end - view.start;
-    ctx.strokeStyle = '#cfd8dc';
+    ctx.strokeStyle = COLOUR.trackFaint;
     ctx.lineWidth = 3;
     this.track(ctx, t, view.start - 5 * span, view.end + 5 * span);
-    ctx.strokeStyle = '#263238';
-    ctx.lineWidth = 3;
+    ctx.strokeStyle = COLOUR.track;
     this.track(ctx, t, view.start, view.end);
     this.drawItems(ctx, t, state);
     this.drawScale(ctx, t);
-    const cursor = state.cursor === null ? null : this.point(state.cursor, t);
-    if (cursor) {
-      const [x, y] = cursor;
+    const marked = state.selected ? state.selected.metre : state.cursor;
+    const at = marked === null ? null : this.point(marked, t);
+    if (at) {
       ctx.strokeStyle = COLOUR.cursor;
-      ctx.fillStyle = 'rgba(216, 27, 96, 0.25)';
+      ctx.fillStyle = COLOUR.cursor;
       ctx.lineWidth = 2.5;
       ctx.beginPath();
-      ctx.arc(x, y, 9, 0, 2 * Math.PI);
+      ctx.arc(at[0], at[1], 9, 0, 2 * Math.PI);
+      ctx.globalAlpha = 0.25;
       ctx.fill();
+      ctx.globalAlpha = 1;
       ctx.stroke();
     }
     this.drawInset(ctx, state);
@@ -116,13 +119,14 @@ class Plan {
           this.track(ctx, t, s.start_m, Math.max(s.end_m, s.start_m + 1));
       }
     }
-    // Labels keep clear of the inset in the corner.
+    // Labels keep clear of the inset in the corner and of each other.
     const placed = [this.insetBox()];
     const fits = (box) => {
+      if (box.x + box.w > this.width)
+        return false;
       for (const p of placed) {
-        if (box.x < p.x + p.w && p.x < box.x + box.w && box.y < p.y + p.h && p.y < box.y + box.h) {
+        if (box.x < p.x + p.w && p.x < box.x + box.w && box.y < p.y + p.h && p.y < box.y + box.h)
           return false;
-        }
       }
       placed.push(box);
       return true;
@@ -132,9 +136,8 @@ class Plan {
       ctx.lineWidth = 8;
       ctx.globalAlpha = 0.6;
       for (const s of this.model.stations) {
-        if (s.end_m >= view.start && s.start_m <= view.end) {
+        if (s.end_m >= view.start && s.start_m <= view.end)
           this.track(ctx, t, Math.max(0, s.start_m), s.end_m);
-        }
       }
       ctx.globalAlpha = 1;
     }
@@ -147,39 +150,36 @@ class Plan {
       ['plain_markers', KIND.plainMarker, 'hollowDiamond', COLOUR.marker],
       ['mountain_markers', KIND.mountainMarker, 'triangle', COLOUR.terrain],
     ];
+    const signalsShown = [];
+    let signalsInView = 0;
     for (const [layer, kind, symbol, colour] of symbols) {
       if (!state.layers[layer])
         continue;
+      const list = itemsOf(this.model, kind);
       let last = null;
-      for (const item of itemsOf(this.model, kind)) {
-        if (!inView(item.position_m))
+      for (let i = lowerBound(list, view.start, (it) => it.position_m);
+           i < list.length && list[i].position_m <= view.end; i++) {
+        const at = this.point(list[i].position_m, t);
+        signalsInView += kind === KIND.signal ? 1 : 0;
+        if (!at || (last && Math.hypot(at[0] - last[0], at[1] - last[1]) < 4))
           continue;
-        const at = this.point(item.position_m, t);
-        if (!at)
-          continue;
-        const [x, y] = at;
-        if (last && Math.hypot(x - last[0], y - last[1]) < 4)
-          continue;
-        last = [x, y];
-        SYMBOL[symbol](ctx, x, y, 5, colour);
+        last = at;
+        SYMBOL[symbol](ctx, at[0], at[1], 5, colour);
+        if (kind === KIND.signal)
+          signalsShown.push([list[i], at]);
       }
     }
     ctx.textAlign = 'left';
     if (state.layers.stations) {
-      ctx.font = 'bold 13px system-ui, \'DejaVu Sans\', sans-serif';
+      ctx.font = BOLD_FONT;
       for (const s of this.model.stations) {
         const at = inView(s.position_m) ? this.point(s.position_m, t) : null;
         if (!at)
           continue;
-        const [x, y] = at;
-        const w = ctx.measureText(shortText(s.name)).width;
-        const box = {x: x + 10, y: y - 9, w: w + 6, h: 18};
-        if (box.x + box.w < this.width && fits(box)) {
-          ctx.fillStyle = 'rgba(255, 255, 255, 0.85)';
-          ctx.fillRect(box.x, box.y, box.w, box.h);
-          ctx.fillStyle = COLOUR.station;
-          ctx.fillText(shortText(s.name), x + 13, y);
-        }
+        const name = shortText(s.name);
+        const w = textWidth(ctx, name);
+        if (fits({x: at[0] + 10, y: at[1] - 9, w: w + 6, h: 18}))
+          labelText(ctx, name, at[0] + 13, at[1], COLOUR.station);
       }
       ctx.font = FONT;
     }
@@ -188,17 +188,23 @@ class Plan {
         const at = inView(b.position) ? this.point(b.position, t) : null;
         if (!at)
           continue;
-        const [x, y] = at;
         const text = shortText(b.text);
-        const w = ctx.measureText(text).width;
-        const box = {x: x + 10, y: y + 4, w: w + 6, h: 18};
-        if (box.x + box.w < this.width && fits(box)) {
-          ctx.fillStyle = 'rgba(255, 248, 225, 0.9)';
-          ctx.fillRect(box.x, box.y, box.w, box.h);
-          ctx.fillStyle = '#7a5a00';
-          ctx.fillText(text, x + 13, y + 13);
-        }
+        const w = textWidth(ctx, text);
+        if (fits({x: at[0] + 10, y: at[1] + 4, w: w + 6, h: 18}))
+          labelText(ctx, text, at[0] + 13, at[1] + 13, COLOUR.locationBoard);
       }
+    }
+    // Signal numbers once few signals are in view, and each of them drawn.
+    if (signalsInView <= 40 && signalsShown.length === signalsInView) {
+      ctx.font = SMALL_FONT;
+      for (const [item, at] of signalsShown) {
+        const s = this.model.signalOfCell.get(item.cell);
+        const text = s ? String(s.number) : '';
+        const w = textWidth(ctx, text);
+        if (text && fits({x: at[0] - w - 10, y: at[1] - 16, w: w + 4, h: 14}))
+          labelText(ctx, text, at[0] - w - 8, at[1] - 9, COLOUR.signal);
+      }
+      ctx.font = FONT;
     }
   }
 
@@ -227,25 +233,28 @@ class Plan {
 
   /// The inset's frame: bottom right, smaller in a small plan.
   insetBox() {
-    const w = Math.min(188, this.width * 0.22);
+    const w = Math.min(188, this.width * 0.24);
     const h = Math.min(148, this.height * 0.6);
     return {x: this.width - w - 8, y: this.height - h - 8, w, h};
   }
 
-  /// The whole line in a corner, with the stretch in view marked.
+  /// The whole line in a corner, with the stretch in view marked: a navigator.
   drawInset(ctx, state) {
     const box = this.insetBox();
-    ctx.fillStyle = 'rgba(255, 255, 255, 0.92)';
-    ctx.strokeStyle = '#b0bec5';
-    ctx.lineWidth = 1;
+    ctx.globalAlpha = 0.92;
+    ctx.fillStyle = COLOUR.paper;
     ctx.fillRect(box.x, box.y, box.w, box.h);
+    ctx.globalAlpha = 1;
+    ctx.strokeStyle = COLOUR.axis;
+    ctx.lineWidth = 1;
     ctx.strokeRect(box.x + 0.5, box.y + 0.5, box.w, box.h);
     const whole = {start: this.path.firstMetre, end: this.path.lastMetre};
     const t = this.fitInset(whole, box);
+    this.insetTransform = t;
     if (!t)
       return;
-    ctx.strokeStyle = '#90a4ae';
-    ctx.lineWidth = 1.5;
+    ctx.strokeStyle = COLOUR.trackFaint;
+    ctx.lineWidth = 2;
     this.track(ctx, t, whole.start, whole.end);
     ctx.strokeStyle = COLOUR.cursor;
     ctx.lineWidth = 4;
@@ -254,43 +263,78 @@ class Plan {
     const at = this.point((state.view.start + state.view.end) / 2, t);
     if (!at)
       return;
-    const [x, y] = at;
     ctx.fillStyle = COLOUR.cursor;
     ctx.beginPath();
-    ctx.arc(x, y, 3.5, 0, 2 * Math.PI);
+    ctx.arc(at[0], at[1], 3.5, 0, 2 * Math.PI);
     ctx.fill();
   }
 
   fitInset(view, box) {
-    const inner = {x: box.x - PLAN_PAD + 8, y: box.y - PLAN_PAD + 8, w: box.w, h: box.h};
-    inner.w = box.w + 2 * PLAN_PAD - 16;
-    inner.h = box.h + 2 * PLAN_PAD - 16;
-    return this.fit(view, inner);
+    return this.fit(view, {
+      x: box.x - PLAN_PAD + 8,
+      y: box.y - PLAN_PAD + 8,
+      w: box.w + 2 * PLAN_PAD - 16,
+      h: box.h + 2 * PLAN_PAD - 16,
+    });
+  }
+
+  /// True when (x, y) lies in the inset.
+  inInset(x, y) {
+    const b = this.insetBox();
+    return x >= b.x && x <= b.x + b.w && y >= b.y && y <= b.y + b.h;
+  }
+
+  /// The metre of the whole line nearest to (x, y) in the inset, or null.
+  insetMetre(x, y) {
+    const t = this.insetTransform;
+    return t ? this.nearest(t, this.path.firstMetre, this.path.lastMetre, x, y, Infinity) : null;
   }
 
   /// The metre of the track nearest to (x, y) on the screen, within `limit` pixels, or null.
   metreNear(x, y, view, limit) {
     const t = this.transform;
-    if (!t)
-      return null;
+    return t ? this.nearest(t, view.start, view.end, x, y, limit) : null;
+  }
+
+  /// The metre from a to b whose point lies nearest to (x, y) under transform t.
+  nearest(t, a, b, x, y, limit) {
     let best = null;
     let prev = null;
     const level = this.path.level(0.5 / t.scale);
-    this.path.each(level, view.start, view.end, (wx, wy, m, first) => {
+    this.path.each(level, a, b, (wx, wy, m, first) => {
       const p = {x: t.sx(wx), y: t.sy(wy), m};
-      const a = first ? p : prev;
+      const q = first ? p : prev;
       prev = p;
-      // The nearest point of the segment a-p, and its metre by the same fraction.
-      const dx = p.x - a.x;
-      const dy = p.y - a.y;
+      // The nearest point of the segment q-p, and its metre by the same fraction.
+      const dx = p.x - q.x;
+      const dy = p.y - q.y;
       const len = dx * dx + dy * dy;
-      const f = len > 0 ? Math.min(1, Math.max(0, ((x - a.x) * dx + (y - a.y) * dy) / len)) : 0;
-      const d = Math.hypot(a.x + dx * f - x, a.y + dy * f - y);
+      const f = len > 0 ? Math.min(1, Math.max(0, ((x - q.x) * dx + (y - q.y) * dy) / len)) : 0;
+      const d = Math.hypot(q.x + dx * f - x, q.y + dy * f - y);
       if (Number.isFinite(d) && (!best || d < best.d))
-        best = {d, m: a.m + (p.m - a.m) * f};
+        best = {d, m: q.m + (p.m - q.m) * f};
     });
     if (!best || best.d > limit)
       return null;
-    return Math.min(Math.max(Math.round(best.m), view.start), view.end);
+    return Math.min(Math.max(Math.round(best.m), a), b);
+  }
+
+  /// How many metres along the line a drag of (dx, dy) pixels moves the view: the drag's share
+  /// along the track's direction at the middle of the view.
+  dragMetres(view, dx, dy) {
+    const t = this.transform;
+    if (!t)
+      return 0;
+    const mid = (view.start + view.end) / 2;
+    const reach = Math.max(5, (view.end - view.start) / 20);
+    const a = this.point(mid - reach, t);
+    const b = this.point(mid + reach, t);
+    if (!a || !b)
+      return 0;
+    const len = Math.hypot(b[0] - a[0], b[1] - a[1]);
+    if (!(len > 0))
+      return 0;
+    const along = (dx * (b[0] - a[0]) + dy * (b[1] - a[1])) / len;
+    return -along / t.scale;
   }
 }
