@@ -11,9 +11,9 @@ ReadLimit binary_read_limit() {
 
 std::optional<BinaryKind> kind_from_name(const std::filesystem::path& path) {
   const std::string name = path.filename().string();
+  // A name that is only the ending names no file of a scenario.
   auto ends_with = [&](std::string_view tail) {
-    return name.size() > tail.size() &&
-           name.compare(name.size() - tail.size(), tail.size(), tail.data(), tail.size()) == 0;
+    return name.size() > tail.size() && name.ends_with(tail);
   };
   if (ends_with("_linea.dat")) {
     return BinaryKind::profile;

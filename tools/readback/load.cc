@@ -195,14 +195,6 @@ std::vector<std::variant<LoadedFile, ToolError>> load_binary_files(
   return out;
 }
 
-LoadedFile load_binary_file(const fs::path& path) {
-  auto loaded = load_binary_files({path});
-  if (auto* error = std::get_if<ToolError>(&loaded.front())) {
-    throw *error;
-  }
-  return std::get<LoadedFile>(std::move(loaded.front()));
-}
-
 std::string read_as_text(const LoadedFile& file) {
   const std::string kind = binary_kind_name(file.kind);
   if (!file.kind_by_name) {
@@ -228,41 +220,6 @@ LoadedScenario load_scenario(const ScenarioPaths& paths) {
     check_beside(paths.profile, [&] { check_profile_against_table(*s.profile, s.table); });
   }
   return s;
-}
-
-std::vector<LoadedFile> loaded_files(const LoadedScenario& scenario) {
-  const auto table = std::make_shared<const ScenarioTable>(scenario.table);
-  std::vector<LoadedFile> files;
-  LoadedFile t{scenario.paths.table,
-               BinaryKind::table,
-               kind_from_name(scenario.paths.table),
-               nullptr,
-               table,
-               nullptr,
-               nullptr,
-               {}};
-  files.push_back(std::move(t));
-  LoadedFile g{scenario.paths.grid,
-               BinaryKind::grid,
-               kind_from_name(scenario.paths.grid),
-               std::make_shared<const TrackGrid>(scenario.grid),
-               nullptr,
-               nullptr,
-               table,
-               {}};
-  files.push_back(std::move(g));
-  if (scenario.profile) {
-    LoadedFile p{scenario.paths.profile,
-                 BinaryKind::profile,
-                 kind_from_name(scenario.paths.profile),
-                 nullptr,
-                 nullptr,
-                 std::make_shared<const DecodedPlan>(*scenario.profile),
-                 table,
-                 {}};
-    files.push_back(std::move(p));
-  }
-  return files;
 }
 
 }  // namespace scenario::tool

@@ -31,14 +31,11 @@ struct LoadedFile {
   std::vector<std::string> notes;  // what could not be checked, for the author
 };
 
-/// Each of `paths` loaded as `load_binary_file` loads it, in the same order: the file, or the
-/// ToolError that names it. Every file is read once: a table beside a grid or profile that is
-/// itself one of `paths` is not read again, nor one that two of them share.
+/// Each of `paths` loaded, in the same order: the file, or the ToolError that names it, what was
+/// expected and what was found. Every file is read once: a table beside a grid or profile that
+/// is itself one of `paths` is not read again, nor one that two of them share.
 std::vector<std::variant<LoadedFile, ToolError>> load_binary_files(
     const std::vector<std::filesystem::path>& paths);
-
-/// Throws ToolError that names the file, what was expected and what was found.
-LoadedFile load_binary_file(const std::filesystem::path& path);
 
 /// How the kind was told, for the author: "grid file" when the name and the content agree,
 /// "grid file (recognised by its content; the name does not say)" or "... the name says
@@ -53,10 +50,5 @@ struct LoadedScenario {
   std::optional<DecodedPlan> profile;
 };
 LoadedScenario load_scenario(const ScenarioPaths& paths);
-
-/// The scenario's files as `load_binary_files` gives them (table, grid, then the profile when
-/// there is one), each grid and profile with the table beside it, made from what `load_scenario`
-/// read: nothing is read again.
-std::vector<LoadedFile> loaded_files(const LoadedScenario& scenario);
 
 }  // namespace scenario::tool

@@ -91,6 +91,19 @@ ScenarioPaths find_built_scenario(const fs::path& folder, const std::optional<st
   return paths;
 }
 
+bool table_named_beside_grid(const std::string& grid, const std::string& table) {
+  return fs::path(grid).replace_extension(".sim").filename().string() == table;
+}
+
+bool table_named_beside_profile(const std::string& profile, const std::string& table) {
+  const std::string suffix = "_linea.dat";
+  if (!ends_with(profile, suffix)) {
+    return false;
+  }
+  const std::string prefix = profile.substr(0, profile.size() - suffix.size()) + "_";
+  return table.rfind(prefix, 0) == 0 && ends_with(table, ".sim");
+}
+
 std::optional<fs::path> table_beside_grid(const fs::path& grid) {
   fs::path table = grid;
   table.replace_extension(".sim");
@@ -102,17 +115,12 @@ std::optional<fs::path> table_beside_grid(const fs::path& grid) {
 
 std::optional<fs::path> table_beside_profile(const fs::path& profile) {
   const std::string file = profile.filename().string();
-  const std::string suffix = "_linea.dat";
-  if (!ends_with(file, suffix)) {
-    return std::nullopt;
-  }
-  const std::string prefix = file.substr(0, file.size() - suffix.size()) + "_";
   std::optional<fs::path> found;
   std::error_code ec;
   const fs::path folder = profile.parent_path().empty() ? fs::path(".") : profile.parent_path();
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    const std::string name = entry.path().filename().string();
-    if (entry.is_regular_file() && name.rfind(prefix, 0) == 0 && ends_with(name, ".sim")) {
+    if (entry.is_regular_file() &&
+        table_named_beside_profile(file, entry.path().filename().string())) {
       if (found) {
         return std::nullopt;  // more than one train: which table belongs is unclear
       }

@@ -42,4 +42,10 @@ ScenarioPaths find_built_scenario(const std::filesystem::path& folder,
 std::optional<std::filesystem::path> table_beside_grid(const std::filesystem::path& grid);
 std::optional<std::filesystem::path> table_beside_profile(const std::filesystem::path& profile);
 
+/// By the names alone: whether `table` is a scenario-table file's name that belongs beside the
+/// grid file `grid` ("X.sim" beside "X.dat"), or beside the profile file `profile` (an "S_*.sim"
+/// beside "S_linea.dat"; when a folder holds several, which one belongs is unclear).
+bool table_named_beside_grid(const std::string& grid, const std::string& table);
+bool table_named_beside_profile(const std::string& profile, const std::string& table);
+
 }  // namespace scenario::tool

@@ -1,19 +1,15 @@
 #include "scenario_tool/pack/pack_document.h"
 
 #include <memory>
-#include <optional>
 #include <set>
 
 #include "output/binary_files.h"
 #include "readback/display_text.h"
 #include "readback/dump_document.h"
+#include "readback/scenario_files.h"
 
 namespace scenario::tool {
 namespace {
-
-bool ends_with(std::string_view s, std::string_view tail) {
-  return s.size() > tail.size() && s.substr(s.size() - tail.size()) == tail;
-}
 
 /// "files[2] (NAME)", for messages.
 std::string where(const DocumentFile& file) {
@@ -34,20 +30,14 @@ void check_bare_name(const DocumentFile& file) {
 /// The table of the document that `dump` would read beside `file`: "X.sim" beside the grid
 /// "X.dat", the one "S_*.sim" beside the profile "S_linea.dat".
 const DocumentFile* table_beside(const DocumentFile& file, const std::vector<DocumentFile>& all) {
-  std::optional<std::string> exact;
-  std::string prefix;
-  if (file.kind == BinaryKind::grid && ends_with(file.name, ".dat")) {
-    exact = file.name.substr(0, file.name.size() - 4) + ".sim";
-  } else if (file.kind == BinaryKind::profile && ends_with(file.name, "_linea.dat")) {
-    prefix = file.name.substr(0, file.name.size() - 10) + "_";
-  } else {
-    return nullptr;
-  }
   const DocumentFile* found = nullptr;
   for (const DocumentFile& other : all) {
-    const bool named = exact ? other.name == *exact
-                             : other.name.rfind(prefix, 0) == 0 && ends_with(other.name, ".sim");
-    if (other.kind == BinaryKind::table && named) {
+    const bool named =
+        other.kind == BinaryKind::table &&
+        (file.kind == BinaryKind::grid ? table_named_beside_grid(file.name, other.name)
+                                       : file.kind == BinaryKind::profile &&
+                                             table_named_beside_profile(file.name, other.name));
+    if (named) {
       if (found != nullptr) {
         return nullptr;  // more than one train: which table belongs is unclear, as for dump
       }
