@@ -275,6 +275,32 @@ class ProgramPageTest(unittest.TestCase):
         self.assertTrue(view["start"] < cursor < view["end"], "the chart shows the same metre")
         self.page.screenshot("program_plan_pointer.png")
 
+    def test_the_plan_drags_resizes_and_navigates_from_its_inset(self):
+        plan = DRIVER.find_element(By.ID, "plan")
+        size = plan.size
+
+        def at(x, y):  # an offset from the plan's middle, as ActionChains takes it
+            return int(round(x - size["width"] / 2)), int(round(y - size["height"] / 2))
+
+        # A click on the inset's track goes to that part of the line.
+        self.page.js("window.scenarioView.setView(10000, 30000); window.scenarioView.drawNow()")
+        x, y = self.page.js("const p = window.scenarioView.plan;"
+                            "return p.point(150000, p.insetTransform);")
+        ActionChains(DRIVER).move_to_element_with_offset(plan, *at(x, y)).click().perform()
+        self.assertAlmostEqual(self.page.centre(), 150000, delta=3000)
+        # A drag slides the view along the track.
+        self.page.js("window.scenarioView.setView(100000, 104000)")
+        before = self.page.centre()
+        ActionChains(DRIVER).move_to_element_with_offset(plan, -200, 0).click_and_hold() \
+            .move_by_offset(40, 40).move_by_offset(40, 40).release().perform()
+        self.assertNotAlmostEqual(self.page.centre(), before, delta=50)
+        # The bar under the plan gives it more room.
+        height = DRIVER.find_element(By.ID, "plan-box").size["height"]
+        DRIVER.find_element(By.ID, "splitter").send_keys(Keys.ARROW_DOWN, Keys.ARROW_DOWN)
+        self.assertEqual(DRIVER.find_element(By.ID, "plan-box").size["height"], height + 40)
+        self.page.screenshot("program_plan_dragged.png")
+        DRIVER.find_element(By.ID, "splitter").send_keys(Keys.ARROW_UP, Keys.ARROW_UP)
+
     def test_help_tells_how_kilometres_are_read(self):
         help_box = self.page.driver.find_element(By.ID, "help")
         self.assertFalse(help_box.is_displayed())

@@ -33,13 +33,25 @@ class Viewer {
     this.fillLegend();
     this.fillLists();
     this.listen();
-    this.resize();
+    this.layout();
+    this.chart.resize();
+    this.plan.resize();
     const place = readAddress(location.hash);
     if (place)
       this.applyPlace(place);
     else if (m.at)
       this.goTo(m.at.metre, 3000);
     history.replaceState(null, '', addressOf(this.state.view, this.state.selected));
+  }
+
+  /// The first drawing, the plan and the chart each in a task of its own.
+  async firstDraw() {
+    this.pending = true;  // no frame draws in between
+    this.plan.draw(this.state);
+    await nextTask();
+    this.pending = false;
+    this.chart.draw(this.state);
+    this.showRange();
   }
 
   /// Shares the room between the plan and the chart, then fits both canvases.
@@ -76,6 +88,11 @@ class Viewer {
   drawNow() {
     this.plan.draw(this.state);
     this.chart.draw(this.state);
+    this.showRange();
+  }
+
+  /// The line under the plan: what is in view, in metres and kilometres.
+  showRange() {
     const v = this.state.view;
     const c = this.model.chainage;
     // Before the first progressive entry there is no kilometre: the range reads from there.
@@ -536,15 +553,22 @@ function toggleDrawer(show) {
   element('drawer-button').setAttribute('aria-expanded', String(open));
 }
 
-function startViewer() {
+/// The next task: reading and drawing are cut into tasks, so that the page answers in between.
+function nextTask() { return new Promise((resolve) => setTimeout(resolve, 0)); }
+
+async function startViewer() {
   const begun = performance.now();
   try {
     readColours();
     const doc = JSON.parse(element('model').textContent);
+    await nextTask();
     const model = readModel(doc);
     const parsed = performance.now();
+    await nextTask();
     const viewer = new Viewer(model);
     viewer.start();
+    await nextTask();
+    await viewer.firstDraw();
     window.scenarioView = viewer;
     const drawn = performance.now();
     window.viewTiming = {
@@ -566,5 +590,5 @@ function startViewer() {
   }
 }
 
-// The word "Reading the scenario…" is painted first; the model is read in the next task.
+// The word "Reading the scenario…" is painted first; the model is read in the tasks after it.
 requestAnimationFrame(() => setTimeout(startViewer, 0));
