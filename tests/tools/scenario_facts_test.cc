@@ -25,9 +25,8 @@ using tool::ScenarioFacts;
 const std::filesystem::path k_examples = std::filesystem::path(SCENARIO_SOURCE_DIR) / "examples";
 
 ScenarioFacts facts_of(const std::filesystem::path& folder) {
-  const tool::LoadedScenario s =
-      tool::load_scenario(tool::find_built_scenario(folder, std::nullopt, std::nullopt));
-  return derive_facts(s.grid, s.table, s.profile ? plan_access(*s.profile) : PlanAccess{});
+  return derive_facts(
+      tool::load_scenario(tool::find_built_scenario(folder, std::nullopt, std::nullopt)));
 }
 
 /// The author's example (examples/Valdora_*), compiled by the tool.

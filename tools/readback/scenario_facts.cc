@@ -264,6 +264,10 @@ std::string km_text(std::int64_t chainage_m) {
   return buffer;
 }
 
+ScenarioFacts derive_facts(const LoadedScenario& s) {
+  return derive_facts(s.grid, s.table, s.profile ? plan_access(*s.profile) : PlanAccess{});
+}
+
 const std::string& ScenarioFacts::text_of(int slot) const {
   static const std::string k_none;
   const auto it = std::lower_bound(texts.begin(), texts.end(), slot,

@@ -15,6 +15,7 @@
 #include "model/scenario_table.h"
 #include "model/track_grid.h"
 #include "readback/describe.h"
+#include "readback/load.h"
 
 namespace scenario::tool {
 
@@ -215,6 +216,9 @@ struct ScenarioFacts {
 /// Derives the facts. `plan` may be left without a point function (no plan).
 ScenarioFacts derive_facts(const TrackGrid& grid, const ScenarioTable& table,
                            const PlanAccess& plan);
+
+/// The facts of a scenario read back, with its plan when it has one.
+ScenarioFacts derive_facts(const LoadedScenario& scenario);
 
 /// The curves of a plan alone (as `derive_facts` finds them).
 std::vector<CurveFact> plan_curves(const PlanAccess& plan, bool& cut);

@@ -6,6 +6,8 @@
 #include <regex>
 
 #include "model/track_cell.h"
+#include "readback/display_text.h"
+#include "readback/scenario_files.h"
 
 namespace scenario::tool {
 namespace {
@@ -108,6 +110,15 @@ std::string metres_text(std::int64_t metres) {
     digits.insert(at - 3, ",");
   }
   return (metres < 0 ? "-" : "") + digits;
+}
+
+Place place_of_option(const ScenarioFacts& facts, const std::string& option,
+                      const std::string& text) {
+  auto place = find_place(facts, text);
+  if (const auto* none = std::get_if<NoPlace>(&place)) {
+    throw ToolError(option + " " + shown(text) + ": " + none->reason + "; nothing was written");
+  }
+  return std::get<Place>(std::move(place));
 }
 
 std::variant<Place, NoPlace> find_place(const ScenarioFacts& f, std::string_view text) {

@@ -29,6 +29,11 @@ struct NoPlace {
 /// A kilometre the line reads twice gives its first position.
 std::variant<Place, NoPlace> find_place(const ScenarioFacts& facts, std::string_view text);
 
+/// The place `text` names, for the command line's `option` ("--at"): a ToolError that names the
+/// option and says why it names none, and that nothing was written.
+Place place_of_option(const ScenarioFacts& facts, const std::string& option,
+                      const std::string& text);
+
 /// "213,950" for 213950: metres as the pictures write them.
 std::string metres_text(std::int64_t metres);
 

@@ -13,6 +13,16 @@ void add_built_scenario_options(CLI::App& app, BuiltScenarioOptions& options,
   app.add_option("--out", options.out, out_help)->type_name(out_type)->required();
 }
 
+BuiltScenario read_built_scenario(const BuiltScenarioOptions& options, const std::string& what) {
+  const ScenarioPaths paths =
+      find_built_scenario(options.dir, options.scenario, options.train_code);
+  refuse_output_over_inputs(options.out, paths, what);
+  // Each file is read once and checked against the table.
+  LoadedScenario scenario = load_scenario(paths);
+  ScenarioFacts facts = derive_facts(scenario);
+  return {std::move(scenario), std::move(facts)};
+}
+
 void refuse_output_over_inputs(const std::string& out, const ScenarioPaths& paths,
                                const std::string& what) {
   for (const std::filesystem::path& read : {paths.table, paths.grid, paths.profile}) {

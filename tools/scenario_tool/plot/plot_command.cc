@@ -22,41 +22,27 @@ struct PlotOptions {
   std::optional<std::string> to;
 };
 
-/// The metre a --from or --to names, or a ToolError that says why it names none.
-std::int64_t place_metre(const ScenarioFacts& facts, const std::string& option,
-                         const std::string& text) {
-  const auto place = find_place(facts, text);
-  if (const auto* none = std::get_if<NoPlace>(&place)) {
-    throw ToolError(option + " " + shown(text) + ": " + none->reason);
-  }
-  return std::get<Place>(place).metre;
-}
-
 int plot(const PlotOptions& args, std::ostream& out) {
-  const ScenarioPaths paths =
-      find_built_scenario(args.built.dir, args.built.scenario, args.built.train_code);
-  refuse_output_over_inputs(args.built.out, paths, "the picture is drawn from");
-  const LoadedScenario scenario = load_scenario(paths);
-  const ScenarioFacts facts =
-      derive_facts(scenario.grid, scenario.table,
-                   scenario.profile ? plan_access(*scenario.profile) : PlanAccess{});
+  const BuiltScenario built = read_built_scenario(args.built, "the picture is drawn from");
+  const ScenarioFacts& facts = built.facts;
   PlotRange range{0, facts.line_length_m, !args.from && !args.to};
   if (args.from) {
-    range.from_m = place_metre(facts, "--from", *args.from);
+    range.from_m = place_of_option(facts, "--from", *args.from).metre;
   }
   if (args.to) {
-    range.to_m = place_metre(facts, "--to", *args.to);
+    range.to_m = place_of_option(facts, "--to", *args.to).metre;
   }
   if (range.from_m >= range.to_m) {
     throw ToolError("--from " + metres_text(range.from_m) + " m is not before --to " +
                     metres_text(range.to_m) + " m; nothing was drawn");
   }
   try {
-    real_file_system().replace_file(args.built.out, plot_svg(scenario, facts, range));
+    real_file_system().replace_file(args.built.out, plot_svg(built.scenario, facts, range));
   } catch (const FileError& error) {
     throw ToolError("cannot write " + error.path().string() + ": " + error.reason());
   }
-  out << "drew " << shown(paths.table.stem().string()) << " into " << shown(args.built.out) << '\n';
+  out << "drew " << shown(built.scenario.paths.table.stem().string()) << " into "
+      << shown(args.built.out) << '\n';
   return 0;
 }
 

@@ -21,22 +21,13 @@ struct ViewOptions {
 };
 
 int view(const ViewOptions& args, std::ostream& out) {
-  const ScenarioPaths paths =
-      find_built_scenario(args.built.dir, args.built.scenario, args.built.train_code);
-  refuse_output_over_inputs(args.built.out, paths, "the page is made from");
-  // Each file is read once and checked against the table; the page carries the facts derived
-  // from them (and the plan in levels of detail), not `dump --json`'s documents.
-  const LoadedScenario scenario = load_scenario(paths);
-  const ScenarioFacts facts =
-      derive_facts(scenario.grid, scenario.table,
-                   scenario.profile ? plan_access(*scenario.profile) : PlanAccess{});
-  OrderedJson model = view_model(scenario, facts);
+  // The page carries the facts derived from the files (and the plan in levels of detail), not
+  // `dump --json`'s documents.
+  const BuiltScenario built = read_built_scenario(args.built, "the page is made from");
+  const ScenarioFacts& facts = built.facts;
+  OrderedJson model = view_model(built.scenario, facts);
   if (args.at) {
-    const auto place = find_place(facts, *args.at);
-    if (const auto* none = std::get_if<NoPlace>(&place)) {
-      throw ToolError("--at " + shown(*args.at) + ": " + none->reason + "; nothing was written");
-    }
-    const Place& p = std::get<Place>(place);
+    const Place p = place_of_option(facts, "--at", *args.at);
     model["at"] = {{"metre", p.metre}, {"label", p.label}};
   }
   try {
@@ -45,7 +36,7 @@ int view(const ViewOptions& args, std::ostream& out) {
   } catch (const FileError& error) {
     throw ToolError("cannot write " + error.path().string() + ": " + error.reason());
   }
-  out << "wrote the view of " << shown(paths.table.stem().string()) << " into "
+  out << "wrote the view of " << shown(built.scenario.paths.table.stem().string()) << " into "
       << shown(args.built.out) << '\n';
   return 0;
 }

@@ -106,14 +106,18 @@ function drawStep(chart, ctx, view, name, yOf, colour, label, laneId) {
   ctx.restore();
 }
 
-function drawGradient(chart, ctx, view) {
-  const zero = chart.gradientY(0);
+/// A faint rule across the chart at y (a value lane's zero, the curves' middle).
+function drawRule(chart, ctx, y) {
   ctx.strokeStyle = COLOUR.grid;
   ctx.lineWidth = 1;
   ctx.beginPath();
-  ctx.moveTo(CHART_MARGIN.left, zero);
-  ctx.lineTo(chart.width - CHART_MARGIN.right, zero);
+  ctx.moveTo(CHART_MARGIN.left, y);
+  ctx.lineTo(chart.width - CHART_MARGIN.right, y);
   ctx.stroke();
+}
+
+function drawGradient(chart, ctx, view) {
+  drawRule(chart, ctx, chart.gradientY(0));
   drawStep(chart, ctx, view, 'gradient', (v) => chart.gradientY(v), COLOUR.gradient,
            (v) => (v > 0 ? '+' : '') + v, 'gradient');
 }
@@ -142,15 +146,7 @@ function drawBand(chart, ctx, view, name, laneId, colourOf, alpha, label) {
     if (b - a >= 16)
       labels.push([a, b, r.value]);
   }
-  ctx.globalAlpha = alpha;
-  for (const [colour, list] of rects) {
-    ctx.fillStyle = colour;
-    ctx.beginPath();
-    for (const [x, w] of list)
-      ctx.rect(x, l.top + 2, w, l.bottom - l.top - 4);
-    ctx.fill();
-  }
-  ctx.globalAlpha = 1;
+  fillColumns(ctx, rects, l, alpha);
   if (label)
     bandLabels(chart, ctx, laneId, labels, label);
   return labels;
@@ -187,11 +183,16 @@ function drawApproach(chart, ctx, view) {
       rects.set(colour, []);
     rects.get(colour).push([x0, Math.max(1, x1 - x0)]);
   }
-  ctx.globalAlpha = 0.85;
-  for (const [colour, cells] of rects) {
+  fillColumns(ctx, rects, l, 0.85);
+}
+
+/// Fills columns [x, width] across lane `l`, one path per colour (a long line has thousands).
+function fillColumns(ctx, columns, l, alpha) {
+  ctx.globalAlpha = alpha;
+  for (const [colour, list] of columns) {
     ctx.fillStyle = colour;
     ctx.beginPath();
-    for (const [x, w] of cells)
+    for (const [x, w] of list)
       ctx.rect(x, l.top + 2, w, l.bottom - l.top - 4);
     ctx.fill();
   }
@@ -204,12 +205,7 @@ function drawCurves(chart, ctx, view) {
   const l = chart.lanes.curves;
   const mid = (l.top + l.bottom) / 2;
   const half = (l.bottom - l.top) / 2 - 1;
-  ctx.strokeStyle = COLOUR.grid;
-  ctx.lineWidth = 1;
-  ctx.beginPath();
-  ctx.moveTo(CHART_MARGIN.left, mid);
-  ctx.lineTo(chart.width - CHART_MARGIN.right, mid);
-  ctx.stroke();
+  drawRule(chart, ctx, mid);
   const curves = chart.model.curves;
   const rects = {right: [], left: []};
   const labels = [];
