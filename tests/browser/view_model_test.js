@@ -77,8 +77,15 @@ for (const [text, want] of [
 const path = new (run('PlanPath'))({
   last_metre: 300,
   levels: [
-    {tolerance_m: 0.05, pieces: [[0, 0, 0, 100, 0, 100], [200, 0, 200, 250, 10, 250, 300, 30, 290]]},
-    {tolerance_m: 5, pieces: [[0, 0, 0, 100, 0, 100], [200, 0, 200, 300, 30, 290]]},
+    // Centimetres, each vertex from the one before; and the same in metres as they are.
+    {
+      tolerance_m: 0.05,
+      pieces: [
+        {delta_cm: [0, 0, 0, 100, 0, 10000]},
+        {delta_cm: [200, 0, 20000, 50, 1000, 5000, 50, 2000, 4000]},
+      ],
+    },
+    {tolerance_m: 5, pieces: [{points: [0, 0, 0, 100, 0, 100]}, {points: [200, 0, 200, 300, 30, 290]}]},
   ],
 });
 check('point inside a piece', Array.from(path.pointAt(40)), [0, 40]);

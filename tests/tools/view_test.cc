@@ -93,9 +93,23 @@ TEST(ViewTest, PageIsSelfContainedAndCarriesTheScenariosFacts) {
   const json& levels = model["plan"]["levels"];
   ASSERT_GE(levels.size(), 2u);
   EXPECT_EQ(levels[0]["tolerance_m"], 0.05);
-  EXPECT_LT(levels[0]["pieces"][0].size() / 3, 300u);
-  EXPECT_EQ(levels[0]["pieces"][0][0], 0);
-  EXPECT_EQ(levels[0]["pieces"][0][levels[0]["pieces"][0].size() - 3], 16998);
+  // Centimetres, each vertex from the one before: the first at the origin, the last at metre
+  // 16998, 1 km to the right of the start after the curve (a turn of 1 rad over 1000 m).
+  const json& finest = levels[0]["pieces"][0]["delta_cm"];
+  EXPECT_LT(finest.size() / 3, 300u);
+  std::int64_t m = 0, x = 0, y = 0;
+  for (std::size_t i = 0; i < finest.size(); i += 3) {
+    m += finest[i].get<std::int64_t>();
+    x += finest[i + 1].get<std::int64_t>();
+    y += finest[i + 2].get<std::int64_t>();
+    if (i == 0) {
+      EXPECT_EQ(m, 0);
+      EXPECT_EQ(x, 0);
+      EXPECT_EQ(y, 0);
+    }
+  }
+  EXPECT_EQ(m, 16998);
+  EXPECT_GT(x, 0) << "the curve bends to the right";
 }
 
 TEST(ViewTest, OpensAtAKilometreAPositionOrAStation) {

@@ -1,5 +1,6 @@
 #include "scenario_tool/view/view_model.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -16,10 +17,36 @@ json optional_cell(const std::optional<std::int64_t>& cell) {
   return cell ? json(*cell) : json(nullptr);
 }
 
-/// A coordinate to the centimetre, which is finer than the finest level's tolerance and writes
-/// short; coordinates too large for that are written whole.
-double centimetres(double v) {
-  return std::fabs(v) < 1e12 ? std::round(v * 100) / 100 : v;
+/// A piece of the plan for the page, in the shorter of two forms. Coordinates that a whole
+/// number of centimetres holds (below 10^12 m; centimetres are finer than the finest level's
+/// tolerance) go as {"delta_cm": [m0, x0, y0, dm, dx, dy, ...]}: the first vertex's metre and
+/// coordinates in centimetres, then each vertex's differences from the one before. Any other
+/// piece goes as {"points": [m, x, y, ...]}, coordinates in metres as they are.
+json piece_json(const std::vector<PlanVertex>& piece) {
+  const bool centimetres = std::all_of(piece.begin(), piece.end(), [](const PlanVertex& v) {
+    return std::fabs(v.x) < 1e12 && std::fabs(v.y) < 1e12;
+  });
+  json flat = json::array();
+  if (!centimetres) {
+    for (const PlanVertex& v : piece) {
+      flat.push_back(v.metre);
+      flat.push_back(v.x);
+      flat.push_back(v.y);
+    }
+    return {{"points", std::move(flat)}};
+  }
+  std::int64_t m = 0, x = 0, y = 0;
+  for (const PlanVertex& v : piece) {
+    const std::int64_t vx = std::llround(v.x * 100);
+    const std::int64_t vy = std::llround(v.y * 100);
+    flat.push_back(v.metre - m);
+    flat.push_back(vx - x);
+    flat.push_back(vy - y);
+    m = v.metre;
+    x = vx;
+    y = vy;
+  }
+  return {{"delta_cm", std::move(flat)}};
 }
 
 json runs_json(const char* unit, const std::vector<ValueRun>& runs) {
@@ -78,13 +105,7 @@ json plan_json(const LoadedScenario& s) {
   for (const PlanLevel& level : plan_levels(plan_access(*s.profile))) {
     json pieces = json::array();
     for (const auto& piece : level.pieces) {
-      json flat = json::array();
-      for (const PlanVertex& v : piece) {
-        flat.push_back(v.metre);
-        flat.push_back(centimetres(v.x));
-        flat.push_back(centimetres(v.y));
-      }
-      pieces.push_back(std::move(flat));
+      pieces.push_back(piece_json(piece));
     }
     levels.push_back({{"tolerance_m", level.tolerance_m}, {"pieces", std::move(pieces)}});
   }
@@ -170,12 +191,8 @@ json view_model(const LoadedScenario& s, const ScenarioFacts& f) {
   model["slowdowns"] = std::move(slowdowns);
   json approach = json::array();
   for (const ApproachFact& a : f.approach) {
-    approach.push_back({{"cell", a.cell},
-                        {"code", a.code},
-                        {"announces", announces_name(a.announces)},
-                        {"target_cell", a.target_cell},
-                        {"cells_before", a.cells_before},
-                        {"slot", a.station_slot}});
+    approach.push_back({a.cell, a.code, announces_name(a.announces), a.target_cell, a.cells_before,
+                        a.station_slot});
   }
   model["approach"] = std::move(approach);
   model["runs"] = {{"speed_limit", runs_json("km/h", f.speed_limit)},

@@ -23,16 +23,18 @@ namespace scenario::tool {
 ///               approach_cells}]; time_s and time null for a station without a time
 ///   slowdowns [{start_cell, start_m, end_cell, end_m, has_end, speed_kmh, d_v, f_tt,
 ///               warning_cell, warning_m, warning_speed_kmh, approach_cells, marker_cells}]
-///   approach  [{cell, code, announces: "signal" | "station" | "nothing", target_cell,
-///               cells_before, slot}]
+///   approach  [[cell, code, announces ("signal", "station" or "nothing"), target_cell,
+///               cells_before, slot]]
 ///   runs      {speed_limit, gradient, adhesion, terrain: {unit, runs: [[first_cell,
 ///               last_cell, stored, value]]}}
 ///   mountains [{first_cell, last_cell, type, markers}]
 ///   curves    [{start_m, end_m, curvature, radius_m, class, right, text}], curves_cut
 ///   cells     [[cell, kind, value_a, value_b, value_c, value_d, open_delay]] for every cell
 ///             where one of these is not 0 (the other members are in the runs and approach)
-///   plan      {last_metre, levels: [{tolerance_m, pieces: [[metre, x, y, metre, x, y, ...]]}]}
-///             or null without a profile file
+///   plan      {last_metre, levels: [{tolerance_m, pieces: [{delta_cm: [m0, x0, y0, dm, dx, dy,
+///             ...]} or {points: [m, x, y, ...]}]}]} or null without a profile file: a piece's
+///             vertices in centimetres, each from the one before, or (coordinates beyond 10^12 m)
+///             in metres as they are
 OrderedJson view_model(const LoadedScenario& scenario, const ScenarioFacts& facts);
 
 }  // namespace scenario::tool

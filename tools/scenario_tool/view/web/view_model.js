@@ -122,6 +122,14 @@ function readModel(doc) {
     }
   }
   const stations = (doc.stations || []).slice().sort((a, b) => a.start_m - b.start_m);
+  const approach = (doc.approach || []).map(([cell, code, announces, target, before, slot]) => ({
+                                              cell,
+                                              code,
+                                              announces,
+                                              target_cell: target,
+                                              cells_before: before,
+                                              slot,
+                                            }));
   const line = doc.line;
   const first = Math.min(0, ...stations.map((s) => s.start_m));
   const scenario = doc.scenario || {};
@@ -139,8 +147,8 @@ function readModel(doc) {
     signalOfCell: new Map((doc.signals || []).map((s) => [s.cell, s])),
     stations,
     slowdowns: doc.slowdowns || [],
-    approach: doc.approach || [],
-    approachOfCell: new Map((doc.approach || []).map((a) => [a.cell, a])),
+    approach,
+    approachOfCell: new Map(approach.map((a) => [a.cell, a])),
     mountains: doc.mountains || [],
     curves: doc.curves || [],
     boards: (byKind.get(KIND.locationBoard) || []).map((i) => ({

@@ -5,16 +5,30 @@
 // drawing takes the coarsest level whose tolerance stays below half a pixel, so that a view
 // draws a few thousand vertices at any zoom.
 
-/// A piece [metre, x, y, metre, x, y, ...] as three typed arrays.
-function readPiece(flat) {
+/// A piece as three typed arrays: from {delta_cm: [m0, x0, y0, dm, dx, dy, ...]} (centimetres,
+/// each vertex from the one before) or {points: [m, x, y, ...]} (metres as they are).
+function readPiece(piece) {
+  const flat = piece.delta_cm || piece.points || [];
   const n = Math.floor(flat.length / 3);
-  const piece = {m: new Float64Array(n), x: new Float64Array(n), y: new Float64Array(n)};
+  const out = {m: new Float64Array(n), x: new Float64Array(n), y: new Float64Array(n)};
+  let m = 0;
+  let x = 0;
+  let y = 0;
   for (let i = 0; i < n; i++) {
-    piece.m[i] = flat[3 * i];
-    piece.x[i] = flat[3 * i + 1];
-    piece.y[i] = flat[3 * i + 2];
+    if (piece.delta_cm) {
+      m += flat[3 * i];
+      x += flat[3 * i + 1];
+      y += flat[3 * i + 2];
+      out.m[i] = m;
+      out.x[i] = x / 100;
+      out.y[i] = y / 100;
+    } else {
+      out.m[i] = flat[3 * i];
+      out.x[i] = flat[3 * i + 1];
+      out.y[i] = flat[3 * i + 2];
+    }
   }
-  return piece;
+  return out;
 }
 
 /// The index of the first element of the typed array `a` that is >= value.
