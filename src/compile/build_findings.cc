@@ -72,35 +72,35 @@ ErrorPlace error_place(const BuildState& state, const SourceNames& sources) {
   return {place_file(place.source, sources), place.line};
 }
 
-std::optional<std::string> occupied_cell_note(const BuildState& state, const SourceNames& sources) {
-  const auto cell = refused_cell(state);
-  if (!cell || !state.track_grid.contains(*cell)) {
+std::optional<RelatedPlace> cell_holder(const BuildState& state, std::int64_t cell) {
+  if (!state.track_grid.contains(cell) || is_free(state.track_grid.at(cell))) {
     return std::nullopt;
   }
-  const TrackCell& c = state.track_grid.at(*cell);
-  if (is_free(c)) {
+  const auto index = static_cast<std::size_t>(cell);
+  const SourcePlace origin =
+      index < state.trace.cell_origin.size() ? state.trace.cell_origin[index] : SourcePlace{};
+  if (origin.source == SourceKind::none || origin.line <= 0) {
     return std::nullopt;
   }
-  std::string note = "cell " + std::to_string(*cell) + " already holds a " + kind_name(c.kind);
-  const auto index = static_cast<std::size_t>(*cell);
-  if (index < state.trace.cell_origin.size()) {
-    const SourcePlace& origin = state.trace.cell_origin[index];
-    if (origin.source == SourceKind::marker_pass) {
-      note += " from the automatic marker pass";
-    } else if (origin.source != SourceKind::none && origin.line > 0) {
-      note +=
-          " from line " + std::to_string(origin.line) + " of " + place_file(origin.source, sources);
-    }
+  const std::string kind = kind_name(state.track_grid.at(cell).kind);
+  const std::string held = "cell " + std::to_string(cell);
+  if (origin.source == SourceKind::marker_pass) {
+    // An automatic marker remembers the line of the signal or slowdown it was placed for.
+    return RelatedPlace{SourcePlace{SourceKind::train_source, origin.line}, 0, 0,
+                        held + " holds the automatic " + kind + " placed for this record"};
   }
-  return note;
+  return RelatedPlace{origin, 0, 0, held + " already holds this record's " + kind};
 }
 
-std::string build_error_text(const BuildState& state, const SourceNames& sources) {
+std::string build_error_text(const BuildState& state) {
   const std::int32_t code = state.build_error;
   const BuildTrace& trace = state.trace;
   if (code == 25 && !trace.failure_detail.empty()) {
     // The cause first, in the author's terms.
     return trace.failure_detail + "; the reading stopped there (the source could not be read)";
+  }
+  if (!trace.error_detail.empty()) {
+    return trace.error_detail;  // the reader's own words, naming the values concerned
   }
   std::string message = error_meaning(code);
   if (code == 15 && trace.error_place.source == SourceKind::line_source &&
@@ -108,18 +108,37 @@ std::string build_error_text(const BuildState& state, const SourceNames& sources
     // The line source's code ends the train reading at its first signal or slowdown, whose
     // position then replaces the record's own.
     return message + " at " + std::to_string(trace.line_phase_position) +
-           " m; the train source was still read, and its first signal or slowdown (" +
-           sources.train_file + ":" + std::to_string(trace.stopped_at.line) +
-           ") ended the reading and replaced the position with its own, " +
+           " m; the train source was still read, and its first signal or slowdown ended the "
+           "reading and replaced the position with its own, " +
            std::to_string(state.build_error_position) + " m";
   }
   if (error_has_position(code)) {
     message += " at " + std::to_string(state.build_error_position) + " m";
   }
-  if (const auto note = occupied_cell_note(state, sources)) {
-    message += "; " + *note;
+  if (const auto cell = refused_cell(state);
+      cell && state.track_grid.contains(*cell) && !is_free(state.track_grid.at(*cell))) {
+    message += "; cell " + std::to_string(*cell) + " already holds a " +
+               kind_name(state.track_grid.at(*cell).kind);
   }
   return message;
+}
+
+std::vector<RelatedPlace> build_error_related(const BuildState& state) {
+  const BuildTrace& trace = state.trace;
+  std::vector<RelatedPlace> related = trace.error_related;
+  if (state.build_error == 15 && trace.error_place.source == SourceKind::line_source &&
+      trace.stopped_at.source == SourceKind::train_source) {
+    related.push_back(RelatedPlace{trace.stopped_at, 0, 0,
+                                   "this record ended the reading, and its position, " +
+                                       std::to_string(state.build_error_position) +
+                                       " m, took the place of the line record's"});
+  }
+  if (const auto cell = refused_cell(state)) {
+    if (const auto holder = cell_holder(state, *cell)) {
+      related.push_back(*holder);
+    }
+  }
+  return related;
 }
 
 std::string build_error_message(const BuildState& state, const SourceNames& sources) {
@@ -140,26 +159,32 @@ std::string build_error_message(const BuildState& state, const SourceNames& sour
   message += "error ";
   message += std::to_string(state.build_error);
   message += ": ";
-  message += build_error_text(state, sources);
+  message += build_error_text(state);
   return message;
 }
 
-Diagnostic build_error_diagnostic(const BuildState& state, const SourceNames& sources) {
-  SourcePlace place = state.trace.error_place;
-  // A field that could not be read has its column; other codes concern the whole record.
-  std::int32_t column = state.build_error == 25 ? state.trace.error_column : 0;
+Diagnostic build_error_diagnostic(const BuildState& state) {
+  const BuildTrace& trace = state.trace;
+  SourcePlace place = trace.error_place;
+  std::int32_t column = trace.error_column;
+  std::int32_t last_column = trace.error_last_column;
   if (state.build_error == 2) {
     // The first progressive entry off the raster, read long before the check.
-    place = state.trace.off_raster_place;
+    place = trace.off_raster_place;
     place.source = SourceKind::line_source;
-    column = 0;
+    column = trace.off_raster_column;
+    last_column = trace.off_raster_last_column;
   } else if (place.source == SourceKind::marker_pass) {
     // The marker pass works for the train record whose signal or slowdown needs the marker.
     place.source = place.line > 0 ? SourceKind::train_source : SourceKind::marker_pass;
     column = 0;
+    last_column = 0;
   }
-  return Diagnostic{Severity::error, place, column, build_code_finding(state.build_error),
-                    build_error_text(state, sources)};
+  Diagnostic d{Severity::error, place, column, build_code_finding(state.build_error),
+               build_error_text(state)};
+  d.last_column = last_column;
+  d.related = build_error_related(state);
+  return d;
 }
 
 Diagnostic stamp_diagnostic(const BuildState& state, std::int32_t stamp_error) {

@@ -23,19 +23,25 @@ struct ErrorPlace {
 /// The place of the record being read when the code was set.
 ErrorPlace error_place(const BuildState& state, const SourceNames& sources);
 
-/// What occupies the cell that an item was refused on (codes 6, 7, 16 to 21): "cell 4280 already
-/// holds a signal from line 151 of X". Nothing for other codes or when the cell cannot be found.
-std::optional<std::string> occupied_cell_note(const BuildState& state, const SourceNames& sources);
+/// The record whose item holds `cell`, as a related place of a finding about the cell: "cell 300
+/// already holds this record's slowdown start". Nothing when the cell is free or its item's
+/// record is not known.
+std::optional<RelatedPlace> cell_holder(const BuildState& state, std::int64_t cell);
+
+/// The other records a build error code concerns: the one that holds the refused cell, the
+/// train record whose position replaced a line source's code 15, and what the reader named.
+std::vector<RelatedPlace> build_error_related(const BuildState& state);
 
 /// The one-line diagnostic of a build error code: "FILE:LINE: error 16: signal on an occupied
-/// cell at 17230 m; cell 346 already holds a signal from line 120 of FILE".
+/// cell at 17230 m; cell 346 already holds a signal".
 std::string build_error_message(const BuildState& state, const SourceNames& sources);
 
 /// The same without its place and number: "signal on an occupied cell at 17230 m; ...".
-std::string build_error_text(const BuildState& state, const SourceNames& sources);
+std::string build_error_text(const BuildState& state);
 
-/// The build error code as a diagnostic at the record that set it, with the code "E16".
-Diagnostic build_error_diagnostic(const BuildState& state, const SourceNames& sources);
+/// The build error code as a diagnostic at the field behind it, with the code "E16" and the
+/// other records it concerns.
+Diagnostic build_error_diagnostic(const BuildState& state);
 
 /// The stamping guard's failure (`stamp_error` 1250 or 1251) at the record whose item holds
 /// cell 1, with what to do about it.

@@ -1,6 +1,8 @@
 #include "compile/compile_scenario.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <tuple>
 
 #include "compile/build_findings.h"
 #include "model/file_names.h"
@@ -25,6 +27,26 @@ PreparedSource prepare(const SourceInput& input, SourceEncoding encoding, Source
 
 void append(Diagnostics& to, const Diagnostics& from) {
   to.insert(to.end(), from.begin(), from.end());
+}
+
+/// Gives every place in an author's source a range: a finding that knows only its record's line
+/// points at the record's first field (its keyword), and a range ends no earlier than it starts.
+void complete_ranges(Diagnostics& diagnostics, const ShownSource& line, const ShownSource& train) {
+  auto complete = [&](const SourcePlace& place, std::int32_t& column, std::int32_t& last) {
+    const ShownSource* source = place.source == SourceKind::line_source    ? &line
+                                : place.source == SourceKind::train_source ? &train
+                                                                           : nullptr;
+    if (column <= 0 && source != nullptr && place.line > 0) {
+      std::tie(column, last) = source->first_field(place.line);
+    }
+    last = column > 0 ? std::max(last, column) : 0;
+  };
+  for (Diagnostic& d : diagnostics) {
+    complete(d.place, d.column, d.last_column);
+    for (RelatedPlace& r : d.related) {
+      complete(r.place, r.column, r.last_column);
+    }
+  }
 }
 
 /// Applies -W to the findings: a warning made an error or silenced. What is an error by itself (a
@@ -116,6 +138,7 @@ CompileOutcome compile_scenario(const CompileRequest& request) {
   append(outcome.diagnostics, line.diagnostics);
   append(outcome.diagnostics, train.diagnostics);
   if (outcome.count(Severity::error) > 0) {
+    complete_ranges(outcome.diagnostics, outcome.line, outcome.train);
     apply_severities(outcome.diagnostics, request.options.severities);
     return outcome;  // a character the code page lacks: the sources cannot be read as written
   }
@@ -140,13 +163,13 @@ CompileOutcome compile_scenario(const CompileRequest& request) {
   }
   outcome.compiled = true;
   append(outcome.diagnostics, state.trace.diagnostics);
-  const SourceNames names{request.line.shown_name, request.train.shown_name};
   if (outcome.result.build_error != 0) {
-    outcome.add(build_error_diagnostic(state, names));
+    outcome.add(build_error_diagnostic(state));
   }
   if (outcome.result.stamp_error != 0) {
     outcome.add(stamp_diagnostic(state, outcome.result.stamp_error));
   }
+  complete_ranges(outcome.diagnostics, outcome.line, outcome.train);
   apply_severities(outcome.diagnostics, request.options.severities);
   return outcome;
 }

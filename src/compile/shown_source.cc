@@ -51,3 +51,25 @@ std::string_view ShownSource::line(std::int32_t number) const {
 }
 
 }  // namespace scenario
+
+namespace scenario {
+
+std::pair<std::int32_t, std::int32_t> ShownSource::first_field(std::int32_t number) const {
+  const std::string_view text = line(number);
+  std::int32_t column = 0;
+  std::int32_t first = 0;
+  std::int32_t last = 0;
+  std::size_t i = 0;
+  while (i < text.size() && text[i] != ',') {
+    const auto c = next_utf8_char(text.substr(i));
+    ++column;
+    if (text[i] != ' ' && text[i] != '\t') {
+      first = first == 0 ? column : first;
+      last = column;
+    }
+    i += c ? c->length : 1;
+  }
+  return {first, last};
+}
+
+}  // namespace scenario

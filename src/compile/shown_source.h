@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace scenario {
@@ -21,6 +22,10 @@ class ShownSource {
   std::int32_t line_count() const { return static_cast<std::int32_t>(starts_.size()); }
   /// Line `number` (1-based) without its line end; empty when there is no such line.
   std::string_view line(std::int32_t number) const;
+  /// The first and last column (1-based, in characters) of the first field of line `number`:
+  /// from its first character that is not a blank to the last one before a comma or the line's
+  /// end, blanks at its end left out. {0, 0} when the line holds no field.
+  std::pair<std::int32_t, std::int32_t> first_field(std::int32_t number) const;
 
  private:
   std::string name_;

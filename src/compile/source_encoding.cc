@@ -92,11 +92,12 @@ PreparedSource from_utf8(std::string_view bytes, SourceKind source, const std::s
     const std::string_view shown = bytes.substr(i, c->length);
     if (c->code_point >= 0x80 && !warned) {
       warned = true;
-      prepared.diagnostics.push_back(at(
-          cursor, source, Finding::encoding_utf8,
-          file_name + " is UTF-8: its characters beyond ASCII (the first, '" + std::string(shown) +
-              "', here) are converted to Windows-1252, the code page the simulator reads; save "
-              "the file as Windows-1252 to read it byte for byte"));
+      prepared.diagnostics.push_back(
+          at(cursor, source, Finding::encoding_utf8,
+             (is_utf8(file_name) ? file_name : windows_1252_to_utf8(file_name)) +
+                 " is UTF-8: its characters beyond ASCII (the first, '" + std::string(shown) +
+                 "', here) are converted to Windows-1252, the code page the simulator reads; save "
+                 "the file as Windows-1252 to read it byte for byte"));
     }
     if (const auto byte = windows_1252_byte(c->code_point)) {
       prepared.text.push_back(*byte);

@@ -29,11 +29,17 @@ struct SlowdownCells {
 
 /// Where things came from. Not part of the compiled scenario; only the author's tool reads it.
 struct BuildTrace {
-  SourcePlace current;                   // the record being read now
-  std::int32_t current_column = 0;       // the column of its keyword field
-  SourcePlace error_place;               // the record being read when the last code was set
-  std::int32_t error_column = 0;         // and the column of its keyword field
-  SourcePlace off_raster_place;          // the first progressive entry off the 50-metre raster
+  SourcePlace current;              // the record being read now
+  std::int32_t current_column = 0;  // the first and last column of its keyword field
+  std::int32_t current_last_column = 0;
+  SourcePlace error_place;                  // the record being read when the last code was set
+  std::int32_t error_column = 0;            // and the columns of the field behind the code (at
+  std::int32_t error_last_column = 0;       // first its keyword field)
+  std::string error_detail;                 // the reader's words for the code, when it has any
+  std::vector<RelatedPlace> error_related;  // other records the code concerns
+  SourcePlace off_raster_place;             // the first progressive entry off the 50-metre raster
+  std::int32_t off_raster_column = 0;       // and the number in it that is off the raster
+  std::int32_t off_raster_last_column = 0;
   std::int32_t line_phase_position = 0;  // the position of a code the line source left (15)
   SourcePlace stopped_at;                // the train record that ended the reading on that code
   std::vector<SourcePlace> cell_origin;  // per cell: the record that placed its item
@@ -63,6 +69,9 @@ inline void record_error(BuildState& state, std::int32_t code) {
   state.build_error = code;
   state.trace.error_place = state.trace.current;
   state.trace.error_column = state.trace.current_column;
+  state.trace.error_last_column = state.trace.current_last_column;
+  state.trace.error_detail.clear();
+  state.trace.error_related.clear();
 }
 
 /// Remembers that the record being read placed the item of cell `index` (inside the grid).

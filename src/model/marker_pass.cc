@@ -79,12 +79,18 @@ class MarkerPass {
       const auto index = static_cast<std::size_t>(i);
       const SourcePlace origin =
           index < state_.trace.cell_origin.size() ? state_.trace.cell_origin[index] : SourcePlace{};
-      state_.trace.diagnostics.push_back(Diagnostic{
+      Diagnostic lowered{
           Severity::warning, origin, 0, Finding::marker_lowered,
           "abbattimento: the speed marker's value " + std::to_string(cell.value_a) + " in cell " +
               std::to_string(i) + " is lowered to 180 by the automatic marker " +
               "pass, for the signal of line " + std::to_string(state_.trace.current.line) +
-              " of the train source before a slowdown's warning board"});
+              " of the train source before a slowdown's warning board"};
+      if (state_.trace.current.line > 0) {
+        lowered.related.push_back(
+            RelatedPlace{SourcePlace{SourceKind::train_source, state_.trace.current.line}, 0, 0,
+                         "the signal the automatic marker is placed for"});
+      }
+      state_.trace.diagnostics.push_back(std::move(lowered));
     }
     cell.value_a = minimo(k_marker_value, cell.value_a);
     return true;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/windows_1252.h"
+
 namespace scenario {
 namespace {
 
@@ -18,6 +20,16 @@ char ascii_lower(char c) {
 }
 
 }  // namespace
+
+std::string quoted_text(std::string_view text) {
+  constexpr std::size_t k_most = 60;
+  const bool cut = text.size() > k_most;
+  // Built piece by piece: GCC 12 warns wrongly about `"..." + std::string` when optimising.
+  std::string quoted = "\"";
+  quoted += windows_1252_to_utf8(text.substr(0, k_most));
+  quoted += cut ? "\xE2\x80\xA6\"" : "\"";
+  return quoted;
+}
 
 bool contains_ignore_case(std::string_view field, std::string_view word) {
   const auto it = std::search(field.begin(), field.end(), word.begin(), word.end(),
@@ -60,17 +72,28 @@ std::string_view FieldReader::rest_of_line() const {
   return text_.substr(pos_, end - pos_);
 }
 
+void FieldReader::skip_rest_of_line() {
+  if (line_ != last_.line) {
+    return;
+  }
+  while (pos_ < text_.size() && !is_line_end(text_[pos_])) {
+    ++pos_;
+  }
+  consume_separator();
+}
+
 void FieldReader::finish_field(std::size_t begin, std::size_t end) {
   last_ = FieldSpot{};
   last_.line = field_line_;
   last_.column = static_cast<std::int32_t>(begin - line_begin_) + 1;
+  last_.last_column = last_.column + static_cast<std::int32_t>(end > begin ? end - begin - 1 : 0);
   last_.text = std::string(text_.substr(begin, end - begin));
   last_.ended_at_comma = pos_ < text_.size() && text_[pos_] == ',';
 }
 
 void FieldReader::start_field(const char* what) {
   if (at_end()) {
-    throw ReadFailure(line_, column(),
+    throw ReadFailure(line_, column(), column(),
                       std::string("the source ended where ") + what + " was expected");
   }
   skip_blanks();
@@ -108,7 +131,8 @@ std::int64_t FieldReader::read_number(std::int64_t min, std::int64_t max, const 
   consume_separator();
 
   auto not_a_number = [&]() {
-    return ReadFailure(field_line_, last_.column, "\"" + std::string(token) + "\" is not a number");
+    return ReadFailure(field_line_, last_.column, last_.last_column,
+                       quoted_text(token) + " is not a number");
   };
   std::size_t i = 0;
   bool negative = false;
@@ -152,8 +176,8 @@ std::int64_t FieldReader::read_number(std::int64_t min, std::int64_t max, const 
   }
   const std::int64_t value = negative ? -magnitude : magnitude;
   if (huge || value < min || value > max) {
-    throw ReadFailure(field_line_, last_.column,
-                      "\"" + std::string(token) + "\" does not fit " + width);
+    throw ReadFailure(field_line_, last_.column, last_.last_column,
+                      quoted_text(token) + " does not fit " + width);
   }
   last_.had_fraction = had_fraction;
   last_.value = value;

@@ -13,26 +13,31 @@ namespace scenario {
 /// The source reader turns it into its failure path.
 class ReadFailure : public std::runtime_error {
  public:
-  ReadFailure(std::int32_t line, std::int32_t column, const std::string& what)
-      : std::runtime_error(what), line_(line), column_(column) {}
+  ReadFailure(std::int32_t line, std::int32_t column, std::int32_t last_column,
+              const std::string& what)
+      : std::runtime_error(what), line_(line), column_(column), last_column_(last_column) {}
   /// The 1-based line where the field was to be read.
   std::int32_t line() const { return line_; }
   /// The 1-based column where the field starts (or where it was to start).
   std::int32_t column() const { return column_; }
+  /// The last column of the field (its first when it has no characters).
+  std::int32_t last_column() const { return last_column_; }
 
  private:
   std::int32_t line_;
   std::int32_t column_;
+  std::int32_t last_column_;
 };
 
 /// Where a field stood and how it was read, for findings about it.
 struct FieldSpot {
   std::int32_t line = 0;
-  std::int32_t column = 0;      // 1-based, where the field starts after its leading blanks
-  std::string text;             // the field as written
-  bool had_fraction = false;    // a number with a decimal part, rounded to a whole number
-  std::int64_t value = 0;       // a number field's value after rounding
-  bool ended_at_comma = false;  // a comma, not a line end or the file's end, closed the field
+  std::int32_t column = 0;       // 1-based, where the field starts after its leading blanks
+  std::int32_t last_column = 0;  // its last character's (its first column when it is empty)
+  std::string text;              // the field as written
+  bool had_fraction = false;     // a number with a decimal part, rounded to a whole number
+  std::int64_t value = 0;        // a number field's value after rounding
+  bool ended_at_comma = false;   // a comma, not a line end or the file's end, closed the field
 };
 
 /// Reads a text source field by field. Fields end at commas and line ends (CR LF, or a lone CR
@@ -62,6 +67,9 @@ class FieldReader {
   const FieldSpot& last_field() const { return last_; }
   /// What is left of the current line, without its line end.
   std::string_view rest_of_line() const;
+  /// Passes over the rest of the line on which the last field was read, line end included,
+  /// unless that line is already behind.
+  void skip_rest_of_line();
 
   /// Called with each number that had a decimal part and its index since `begin_record`.
   void on_rounded(std::function<void(const FieldSpot&, std::size_t)> watcher) {
@@ -96,6 +104,10 @@ class FieldReader {
   std::vector<FieldSpot> record_fields_;
   std::function<void(const FieldSpot&, std::size_t)> on_rounded_;
 };
+
+/// A text of a source (Windows-1252) as a finding's message quotes it: in UTF-8, between double
+/// quotes, and cut to its first 60 characters and "…" when longer.
+std::string quoted_text(std::string_view text);
 
 /// True when `field` contains `word`, letter case ignored (ASCII letters).
 bool contains_ignore_case(std::string_view field, std::string_view word);

@@ -32,7 +32,9 @@ LineStep read_length(LineSource& source) {
   const std::int32_t length = source.reader.read_long();
   state.scenario_table[k_general_slot].num_2 = length;
   if (length > k_longest_line) {
-    return stop_reading(source, 1);
+    stop_reading(source, 1);
+    source.context.error_at(source.reader, 0);
+    return LineStep::stop;
   }
   if (length < 0) {
     source.context.warn(source.reader, 0, Finding::negative_length,
@@ -43,7 +45,7 @@ LineStep read_length(LineSource& source) {
   // than that before metre 0 leaves neither.
   if (std::int64_t{length} + 7000 < 0) {
     const FieldSpot& spot = *source.reader.record_field(0);
-    throw ReadFailure(spot.line, spot.column,
+    throw ReadFailure(spot.line, spot.column, spot.last_column,
                       "lunghezza percorso: length " + std::to_string(length) +
                           " m leaves no grid and no plan: they end 7000 m after the line's end, "
                           "which would lie before metre 0");
@@ -64,9 +66,12 @@ void read_progressive(LineSource& source, int slot) {
   entry.num_2 = source.reader.read_long();
   entry.num_3 = source.reader.read_long();
   BuildTrace& trace = source.state.trace;
-  if ((!is_multiple_of(entry.num_1, 50) || !is_multiple_of(entry.num_2, 50)) &&
-      trace.off_raster_place.line == 0) {
-    trace.off_raster_place = trace.current;
+  const bool first_off = !is_multiple_of(entry.num_1, 50);
+  if ((first_off || !is_multiple_of(entry.num_2, 50)) && trace.off_raster_place.line == 0) {
+    const FieldSpot& spot = *source.reader.record_field(first_off ? 0 : 1);
+    trace.off_raster_place = SourcePlace{SourceKind::line_source, spot.line};
+    trace.off_raster_column = spot.column;
+    trace.off_raster_last_column = spot.last_column;
   }
 }
 
@@ -78,8 +83,8 @@ bool check_letter_case(LineSource& source, std::string_view a, std::string_view 
     return false;
   }
   source.context.warn_at_keyword(Finding::keyword_case,
-                                 "\"" + field +
-                                     "\" is not recognised: this keyword counts letter case and "
+                                 quoted_text(field) +
+                                     " is not recognised: this keyword counts letter case and "
                                      "must be written in lower case (\"" +
                                      std::string(keyword) + "\"); its values are passed over");
   quiet_rest_of_line(source.context);
@@ -105,10 +110,14 @@ LineStep read_signal_repetition(LineSource& source) {
   entry.num_1 = source.reader.read_long();
   entry.num_2 = source.reader.read_long();
   if (!is_multiple_of(entry.num_1, 50)) {
-    return stop_reading(source, 3);
+    stop_reading(source, 3);
+    source.context.error_at(source.reader, 0);
+    return LineStep::stop;
   }
   if (!is_multiple_of(entry.num_2, 50)) {
-    return stop_reading(source, 4);
+    stop_reading(source, 4);
+    source.context.error_at(source.reader, 1);
+    return LineStep::stop;
   }
   const std::string& field = source.state.current_field;
   if (contains_exact(field, "4")) {
@@ -186,6 +195,7 @@ LineStep read_general_section(LineSource& source) {
   FieldReader& reader = source.reader;
   const SourcePlace header = source.state.trace.current;
   const std::int32_t header_column = source.state.trace.current_column;
+  const std::int32_t header_last_column = source.state.trace.current_last_column;
   Diagnostics& diagnostics = source.state.trace.diagnostics;
   const std::size_t findings_before = diagnostics.size();
   // A section never closed swallows every later record: one finding says so, in place of an
@@ -201,16 +211,22 @@ LineStep read_general_section(LineSource& source) {
         "the general section opened by \"[generale]\" is never closed by a field in square "
         "brackets (such as \"[curve]\"): every later record was read as a general record and "
         "ignored";
+    std::vector<RelatedPlace> related;
     if (first != diagnostics.end()) {
       const std::int32_t first_line = first->place.line;
+      related.push_back(RelatedPlace{first->place, first->column, first->last_column,
+                                     "the first field it swallowed"});
       const auto kept = std::remove_if(section_findings, diagnostics.end(), swallowed);
       const auto count = std::distance(kept, diagnostics.end());
       diagnostics.erase(kept, diagnostics.end());
       message += " (" + std::to_string(count) + (count == 1 ? " field" : " fields") +
                  " not known to it, from line " + std::to_string(first_line) + " on)";
     }
-    diagnostics.push_back(Diagnostic{Severity::warning, header, header_column,
-                                     Finding::general_section_unclosed, std::move(message)});
+    Diagnostic d{Severity::warning, header, header_column, Finding::general_section_unclosed,
+                 std::move(message)};
+    d.last_column = header_last_column;
+    d.related = std::move(related);
+    diagnostics.push_back(std::move(d));
     return LineStep::next;
   };
   for (;;) {

@@ -106,7 +106,7 @@ void check_unknown_keyword(ReaderContext& context, std::span<const std::string_v
   if (field.empty() || bracketed || context.state.trace.current == context.quiet_line) {
     return;
   }
-  std::string message = "\"" + field + "\" stands where a record's keyword is expected";
+  std::string message = quoted_text(field) + " stands where a record's keyword is expected";
   if (is_number(field)) {
     message +=
         " but is a number: the record before it has more values than it takes, or its "

@@ -14,17 +14,19 @@ std::string text(std::int64_t value) {
 }  // namespace
 
 void check_rising(ReaderContext& context, const FieldReader& reader,
-                  std::optional<std::int32_t>& last, std::int32_t position, Finding finding,
+                  std::optional<EarlierRecord>& last, std::int32_t position, Finding finding,
                   std::string_view what) {
-  if (last && stretch_cell(position) <= stretch_cell(*last)) {
+  if (last && stretch_cell(position) <= stretch_cell(last->position)) {
     context.warn(reader, 0, finding,
                  context.value_name(0) + " " + text(position) +
                      " m does not lie in a later 50-metre cell than the previous one at " +
-                     text(*last) + " m: " + std::string(what) +
+                     text(last->position) + " m: " + std::string(what) +
                      " must come in rising position; the previous value then holds for one "
                      "cell at most and this one starts a cell after it");
+    context.state.trace.diagnostics.back().related.push_back(
+        last->related("the previous one, at " + text(last->position) + " m"));
   }
-  last = position;
+  last = context.earlier_record(reader, 0, position);
 }
 
 void check_text_cut(ReaderContext& context, const FieldReader& reader, std::size_t field) {
@@ -33,10 +35,10 @@ void check_text_cut(ReaderContext& context, const FieldReader& reader, std::size
     return;
   }
   context.warn(reader, field, Finding::text_cut_at_comma,
-               context.value_name(field) + " \"" + spot->text +
-                   "\" ends at a comma: a text runs to the next comma or line end, so \"" +
-                   std::string(reader.rest_of_line()) +
-                   "\" is not part of it and is read as further fields; write the text "
+               context.value_name(field) + " " + quoted_text(spot->text) +
+                   " ends at a comma: a text runs to the next comma or line end, so " +
+                   quoted_text(reader.rest_of_line()) +
+                   " is not part of it and is read as further fields; write the text "
                    "without a comma");
   quiet_rest_of_line(context);
 }
@@ -50,22 +52,20 @@ void check_curve_keyword(ReaderContext& context, std::string_view field) {
   }
   if (digits.size() > 1) {
     context.warn_at_keyword(Finding::curve_class,
-                            "curva: keyword \"" + std::string(field) +
-                                "\" holds more than one digit; the class is the lowest of the "
+                            "curva: keyword " + quoted_text(field) +
+                                " holds more than one digit; the class is the lowest of the "
                                 "digits 1 to 6 it holds, so write exactly one class digit");
   }
   const bool left = contains_ignore_case(field, "s");
   const bool right = contains_ignore_case(field, "d");
   if (left && right) {
-    context.warn_at_keyword(Finding::curve_side,
-                            "curva: keyword \"" + std::string(field) +
-                                "\" holds both d and s; any s makes a left-hand "
-                                "curve, so it is taken as one");
+    context.warn_at_keyword(Finding::curve_side, "curva: keyword " + quoted_text(field) +
+                                                     " holds both d and s; any s makes a left-hand "
+                                                     "curve, so it is taken as one");
   } else if (!left && !right) {
-    context.warn_at_keyword(Finding::curve_side,
-                            "curva: keyword \"" + std::string(field) +
-                                "\" says neither d (right) nor s (left); it is "
-                                "taken as a right-hand curve");
+    context.warn_at_keyword(Finding::curve_side, "curva: keyword " + quoted_text(field) +
+                                                     " says neither d (right) nor s (left); it is "
+                                                     "taken as a right-hand curve");
   }
 }
 

@@ -36,6 +36,7 @@ LineStep after_store(LineSource& source, std::int32_t position) {
   if (source.state.build_error > 0) {
     source.context.workspace.files.remove_file(source.path);
     source.state.build_error_position = position;
+    source.context.error_at(source.reader, 0);
     return LineStep::stop;
   }
   return LineStep::next;
@@ -58,6 +59,7 @@ bool passes_position_check(LineSource& source, std::int32_t position) {
     record_error(source.state, 15);
     source.state.build_error_position = position;
     source.state.trace.conflict_cell = -1;
+    source.context.error_at(source.reader, 0);
     return false;
   }
   return true;
@@ -68,6 +70,7 @@ bool cell_in_grid(LineSource& source, std::int64_t cell, std::int32_t position) 
     record_error(source.state, 15);
     source.state.build_error_position = position;
     source.state.trace.conflict_cell = -1;
+    source.context.error_at(source.reader, 0);
     return false;
   }
   return true;
@@ -91,8 +94,8 @@ LineStep read_gradient(LineSource& source) {
                      std::to_string(stored) + ", which reads back as a gradient of " +
                      std::to_string(stored - 100));
   }
-  check_rising(context, source.reader, context.last_gradient_position, position,
-               Finding::gradient_order, "gradients");
+  check_rising(context, source.reader, context.last_gradient, position, Finding::gradient_order,
+               "gradients");
   const std::int64_t cell = stretch_cell(position);
   if (cell > 0) {
     do {
@@ -136,14 +139,20 @@ LineStep read_curve(LineSource& source) {
   }
   // A curve without a class, or one that would bend the plan beyond its last metre, is refused.
   if (w == 0.0 || end > profile.last_metre()) {
-    return stop_reading(source, 103);
+    stop_reading(source, 103);
+    if (w != 0.0) {
+      context.error_at(source.reader, 1);
+    }
+    return LineStep::stop;
   }
   if (context.profile_metre <= start) {
     const std::int32_t last = std::min(start, k_last_curve_metre);
     profile.straight_to(last);
     context.profile_metre = last + 1;
     if (context.profile_metre > k_last_curve_metre) {
-      return stop_reading(source, 103);
+      stop_reading(source, 103);
+      context.error_at(source.reader, 0);
+      return LineStep::stop;
     }
   }
   if (context.profile_metre <= end) {
@@ -151,7 +160,9 @@ LineStep read_curve(LineSource& source) {
     profile.curve_to(last, w);
     context.profile_metre = last + 1;
     if (context.profile_metre > k_last_curve_metre) {
-      return stop_reading(source, 103);
+      stop_reading(source, 103);
+      context.error_at(source.reader, 1);
+      return LineStep::stop;
     }
   }
   return LineStep::next;
@@ -209,6 +220,7 @@ LineStep read_location_board(LineSource& source) {
     stop_reading(source, 6);
     state.build_error_position = position;
     state.trace.conflict_cell = index;
+    context.error_at(source.reader, 0);
     return LineStep::stop;
   }
   // Slot 0 is not a board slot: the 81st board is refused.

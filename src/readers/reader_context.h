@@ -12,6 +12,20 @@
 
 namespace scenario {
 
+/// A record read earlier that a later finding may point back to: its position and the place of
+/// its position field.
+struct EarlierRecord {
+  std::int32_t position = 0;
+  SourcePlace place;
+  std::int32_t column = 0;
+  std::int32_t last_column = 0;
+
+  /// The record as a related place of a finding, with `message`.
+  RelatedPlace related(std::string message) const {
+    return RelatedPlace{place, column, last_column, std::move(message)};
+  }
+};
+
 /// The state of one run of the source reader, shared by its line and train phases.
 struct ReaderContext {
   BuildState& state;
@@ -34,19 +48,23 @@ struct ReaderContext {
   // records that must come in rising position, and a line whose further fields need no word
   // (its record was already found wrong).
   const RecordShape* record = nullptr;
-  std::optional<std::int32_t> last_gradient_position{};
-  std::optional<std::int32_t> last_speed_position{};
-  std::optional<std::int32_t> last_adhesion_position{};
+  std::optional<EarlierRecord> last_gradient{};
+  std::optional<EarlierRecord> last_speed{};
+  std::optional<EarlierRecord> last_adhesion{};
+  std::optional<EarlierRecord> previous_station{};
   SourcePlace quiet_line{};
 
   std::string line_source_path() const;
   std::string train_source_path() const;
 
-  /// Reads the keyword field of a record into `current_field` and remembers its place.
+  /// Reads the keyword field of a record into `current_field` and remembers its place. The
+  /// fields read after it are the record's values.
   void read_keyword(FieldReader& reader, SourceKind source) {
+    reader.begin_record();
     state.current_field = reader.read_text();
     state.trace.current = SourcePlace{source, reader.field_line()};
     state.trace.current_column = reader.last_field().column;
+    state.trace.current_last_column = reader.last_field().last_column;
   }
 
   /// A record's values follow: findings about them name `shape`'s record and values.
@@ -62,6 +80,13 @@ struct ReaderContext {
             const std::string& message);
   /// A warning at the record's keyword field.
   void warn_at_keyword(Finding finding, const std::string& message);
+  /// The code just set concerns value `field` of the record being read: its error points there.
+  /// Nothing when the code was set at another record (the line source's code 15, which ends the
+  /// train reading at a later record).
+  void error_at(const FieldReader& reader, std::size_t field);
+  /// The record being read, at its value `field`, for a later finding to point back to.
+  EarlierRecord earlier_record(const FieldReader& reader, std::size_t field,
+                               std::int32_t position) const;
   /// "pendenza: gradient", the record and the name of its value `field`.
   std::string value_name(std::size_t field) const;
 };

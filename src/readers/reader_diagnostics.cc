@@ -7,8 +7,9 @@ namespace scenario {
 void ReaderContext::watch(FieldReader& reader) {
   reader.on_rounded([this, &reader](const FieldSpot& spot, std::size_t index) {
     warn(reader, index, Finding::decimal_number,
-         value_name(index) + " \"" + spot.text + "\" has a decimal part where a whole number is " +
-             "expected; it is taken as " + std::to_string(spot.value));
+         value_name(index) + " " + quoted_text(spot.text) +
+             " has a decimal part where a whole number is " + "expected; it is taken as " +
+             std::to_string(spot.value));
   });
 }
 
@@ -19,9 +20,11 @@ void ReaderContext::warn(const FieldReader& reader, std::size_t field, Finding f
   diagnostic.severity = entry_of(finding).severity;
   diagnostic.place = state.trace.current;
   diagnostic.column = state.trace.current_column;
+  diagnostic.last_column = state.trace.current_last_column;
   if (spot != nullptr) {
     diagnostic.place.line = spot->line;
     diagnostic.column = spot->column;
+    diagnostic.last_column = spot->last_column;
   }
   diagnostic.finding = finding;
   diagnostic.message = message;
@@ -29,8 +32,33 @@ void ReaderContext::warn(const FieldReader& reader, std::size_t field, Finding f
 }
 
 void ReaderContext::warn_at_keyword(Finding finding, const std::string& message) {
-  state.trace.diagnostics.push_back(
-      make_finding(finding, state.trace.current, state.trace.current_column, message));
+  Diagnostic diagnostic =
+      make_finding(finding, state.trace.current, state.trace.current_column, message);
+  diagnostic.last_column = state.trace.current_last_column;
+  state.trace.diagnostics.push_back(std::move(diagnostic));
+}
+
+void ReaderContext::error_at(const FieldReader& reader, std::size_t field) {
+  const FieldSpot* spot = reader.record_field(field);
+  BuildTrace& trace = state.trace;
+  if (spot == nullptr || !(trace.error_place == trace.current)) {
+    return;
+  }
+  trace.error_place.line = spot->line;
+  trace.error_column = spot->column;
+  trace.error_last_column = spot->last_column;
+}
+
+EarlierRecord ReaderContext::earlier_record(const FieldReader& reader, std::size_t field,
+                                            std::int32_t position) const {
+  EarlierRecord earlier{position, state.trace.current, state.trace.current_column,
+                        state.trace.current_last_column};
+  if (const FieldSpot* spot = reader.record_field(field)) {
+    earlier.place.line = spot->line;
+    earlier.column = spot->column;
+    earlier.last_column = spot->last_column;
+  }
+  return earlier;
 }
 
 std::string ReaderContext::value_name(std::size_t field) const {

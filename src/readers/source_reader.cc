@@ -38,6 +38,7 @@ void take_failure_path(ReaderContext& context, const std::string& detail,
   if (failure != nullptr) {
     context.state.trace.error_place.line = failure->line();
     context.state.trace.error_column = failure->column();
+    context.state.trace.error_last_column = failure->last_column();
   }
 }
 

@@ -1,9 +1,11 @@
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "model/model_error.h"
 #include "model/origin_note.h"
 #include "model/rounding.h"
+#include "model/track_cell.h"
 #include "readers/train_phase.h"
 #include "readers/value_checks.h"
 
@@ -115,6 +117,44 @@ void read_record_values(ReaderContext& context, FieldReader& reader, ScenarioEnt
   check_text_cut(context, reader, 16);
 }
 
+/// The record whose item holds `cell`; an automatic marker counts as its signal's or slowdown's.
+std::optional<SourcePlace> item_record(const BuildState& state, std::int64_t cell) {
+  const auto i = static_cast<std::size_t>(cell);
+  if (i >= state.trace.cell_origin.size() || state.trace.cell_origin[i].line <= 0) {
+    return std::nullopt;
+  }
+  SourcePlace place = state.trace.cell_origin[i];
+  if (place.source == SourceKind::marker_pass) {
+    place.source = SourceKind::train_source;
+  }
+  return place;
+}
+
+/// Error 22 in the author's terms: the previous station, its end and the first position this
+/// station may take (its extent starts a fixed distance before its position).
+void tell_too_close(ReaderContext& context, const ScenarioEntry& entry,
+                    const ScenarioEntry& previous, std::int32_t position) {
+  const std::int64_t before_position = std::int64_t{position} - entry.num_1;
+  const std::int64_t first_start = std::int64_t{previous.num_2} + k_station_gap;
+  const std::int64_t lowest = first_start + before_position;
+  const std::int64_t first_position =
+      lowest - (lowest % 50 + 50) % 50 + (lowest % 50 != 0 ? 50 : 0);
+  const std::string name = previous.text.empty()
+                               ? std::string("the previous station")
+                               : "the previous station, " + quoted_text(previous.text) + ",";
+  BuildTrace& trace = context.state.trace;
+  trace.error_detail = "stazione: this station's extent starts at " + std::to_string(entry.num_1) +
+                       " m, less than 350 m after " + name + " ends at " +
+                       std::to_string(previous.num_2) + " m; a station may start at " +
+                       std::to_string(first_start) +
+                       " m at the earliest, so give this one a position of " +
+                       std::to_string(first_position) + " m or more";
+  if (context.previous_station) {
+    trace.error_related.push_back(context.previous_station->related(
+        "the previous station, whose extent ends at " + std::to_string(previous.num_2) + " m"));
+  }
+}
+
 }  // namespace
 
 RecordEnd read_station(TrainReading& reading) {
@@ -141,7 +181,9 @@ RecordEnd read_station(TrainReading& reading) {
   entry.flag_a = reader.read_byte();
   const std::int32_t length = reader.read_long();
   if (!is_multiple_of(length, 100)) {
-    return leave_reading(reading, 9, position);
+    leave_reading(reading, 9, position);
+    context.error_at(reader, 2);
+    return RecordEnd::finished;
   }
   if (length < 0) {
     context.warn(reader, 2, Finding::negative_length,
@@ -190,6 +232,10 @@ RecordEnd read_station(TrainReading& reading) {
                        cell_item_note(state, marker_cell) +
                        "; a station marker is written whatever the cell holds, so that item "
                        "is lost");
+      if (const auto holder = item_record(state, marker_cell)) {
+        state.trace.diagnostics.back().related.push_back(RelatedPlace{
+            *holder, 0, 0, std::string("the ") + kind_name(marker.kind) + " that is lost"});
+      }
     }
     marker.kind = k_kind_station_marker;
     marker.value_a = low16(slot);
@@ -199,9 +245,12 @@ RecordEnd read_station(TrainReading& reading) {
   if (slot > k_first_station_slot) {
     const ScenarioEntry& previous = state.scenario_table.at(static_cast<std::size_t>(slot - 1));
     if (static_cast<std::int64_t>(entry.num_1) - k_station_gap < previous.num_2) {
-      return leave_reading(reading, 22, position);
+      leave_reading(reading, 22, position);
+      tell_too_close(context, entry, previous, position);
+      return RecordEnd::finished;
     }
   }
+  context.previous_station = context.earlier_record(reader, 0, position);
 
   // Location boards fill the table downwards from slot 80: the station lists stop before it.
   context.station_slot = slot + 1;

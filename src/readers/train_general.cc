@@ -79,8 +79,8 @@ RecordEnd read_speed_point(TrainReading& reading) {
     return stop_at_grid_end(reading, position);
   }
   check_speed_limit(context, reading.reader, speed);
-  check_rising(context, reading.reader, context.last_speed_position, position,
-               Finding::speed_limit_order, "speed limits");
+  check_rising(context, reading.reader, context.last_speed, position, Finding::speed_limit_order,
+               "speed limits");
   const std::int64_t first_cell = stretch_cell(position);
   if (first_cell > 0) {
     // At least one cell is written, even when the fill has already passed the point's cell.
@@ -104,8 +104,8 @@ RecordEnd read_adhesion_point(TrainReading& reading) {
     return stop_at_grid_end(reading, position);
   }
   check_adhesion(context, reading.reader, adhesion);
-  check_rising(context, reading.reader, context.last_adhesion_position, position,
-               Finding::adhesion_order, "adhesion values");
+  check_rising(context, reading.reader, context.last_adhesion, position, Finding::adhesion_order,
+               "adhesion values");
   const std::int64_t first_cell = stretch_cell(position);
   if (first_cell > 0) {
     do {

@@ -14,6 +14,7 @@ bool beyond_grid_end(const TrainReading& reading, std::int64_t position, std::in
 RecordEnd stop_at_grid_end(TrainReading& reading, std::int32_t position) {
   record_error(reading.state(), 15);
   reading.state().build_error_position = position;
+  reading.context.error_at(reading.reader, 0);
   return RecordEnd::end_sequence;
 }
 
@@ -35,6 +36,7 @@ RecordEnd leave_reading(TrainReading& reading, std::int32_t code) {
 RecordEnd leave_reading(TrainReading& reading, std::int32_t code, std::int32_t position) {
   leave_reading(reading, code);
   reading.state().build_error_position = position;
+  reading.context.error_at(reading.reader, 0);
   return RecordEnd::finished;
 }
 
@@ -42,6 +44,7 @@ RecordEnd leave_after_refusal(TrainReading& reading, std::int32_t position) {
   delete_train_source(reading);
   reading.state().trace.stopped_at = reading.state().trace.current;
   reading.state().build_error_position = position;
+  reading.context.error_at(reading.reader, 0);
   return RecordEnd::finished;
 }
 

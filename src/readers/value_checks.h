@@ -14,9 +14,9 @@ namespace scenario {
 // breaks one. They only look: what the record stores is decided by the reader as before.
 
 /// Stretch records (gradients, speed limits, adhesion) must come in rising position, each in a
-/// later cell than the one before. Remembers `position` in `last`.
+/// later cell than the one before. Remembers the record in `last`.
 void check_rising(ReaderContext& context, const FieldReader& reader,
-                  std::optional<std::int32_t>& last, std::int32_t position, Finding finding,
+                  std::optional<EarlierRecord>& last, std::int32_t position, Finding finding,
                   std::string_view what);
 
 /// A text value cut short by a comma: the rest of the line is read as further fields.

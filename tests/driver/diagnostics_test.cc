@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "compile/small_sources.h"
 #include "driver/compile_step.h"
 #include "model/build_state.h"
 #include "model/file_names.h"
@@ -19,59 +21,11 @@ namespace scenario {
 namespace {
 
 using testing::crlf_lines;
+using testing::insert;
+using testing::line_source;
 using testing::TempFolder;
+using testing::train_source;
 using testing::write_bytes;
-
-/// A small line (20 km) and train that build without a finding; records are added to them.
-std::vector<std::string> line_source() {
-  return {"[generale]",
-          "lunghezza percorso, 20000",
-          "progressiva chilometrica uno, 0, 111000, 0",
-          "progressiva chilometrica due, 0, 0, 0",
-          "progressiva chilometrica tre, 0, 0, 0",
-          "sfondo uno, 1",
-          "sfondo due, 0",
-          "sfondo tre, 0",
-          "ripetizione segnali 4 codici, 0, 19000",
-          "[curve]",
-          "curvad4, 2000, 1000",
-          "curvas3, 6000, 1500",
-          "[pendenze]",
-          "pendenza, 0, 0",
-          "pendenza, 5000, 6",
-          "pendenza, 12000, -8",
-          "[montagne]",
-          "montagna, 8000, 9000, 11",
-          "[cartelli]",
-          "indicatori_vmax, 2950, 140, 160, 170, 0, 140, 160, 170, 0",
-          "cartello_indicatore, 9750, (Km 208+500)",
-          "[fine]"};
-}
-
-std::vector<std::string> train_source() {
-  return {"[generale]",
-          "percentuale massa frenata, 135",
-          "numero vetture, 12",
-          "sabbia, 60",
-          "orologio, 14 2 45",
-          "[aderenze]",
-          "aderenza, 0, 100",
-          "[vel_limite]",
-          "velocita, 0, 115",
-          "velocita, 4000, 150",
-          "[stazioni]",
-          "stazione, 0, 8, 500, 0, 0, 0, 1, 1, 0, 4, 1, 1, 99, 14, 3, 0, ALFA",
-          "stazione, 10000, 2, 700, 0, 0, 0, 1, 1, 0, 4, 1, 1, 99, 14, 15, 0, BETA",
-          "stazione, 18000, 2, 700, 0, 0, 0, 1, 1, 0, 4, 1, 1, 99, 14, 30, 0, GAMMA",
-          "[rallentamenti]",
-          "rallentamento, 14950, 60, 200, 0, 1, 60",
-          "[segnali]",
-          "segnale, 3000, 2, 4, 1, 0, 0, 1, 3, 1, 0, 0",
-          "segnale, 7600, 2, 4, 1, 0, 0, 1, 3, 1, 0, 0",
-          "segnale, 17000, 2, 4, 1, 0, 0, 1, 3, 1, 0, 0",
-          "[fine]",
-          "riferimento fine del file"};
-}
 
 struct Build {
   BuildState state;
@@ -88,16 +42,6 @@ Build compile(const std::vector<std::string>& line, const std::vector<std::strin
   build.result = memorizza_percorso(build.state, Workspace{real_file_system(), folder.path()}, 1,
                                     OnBuildError::write_anyway);
   return build;
-}
-
-/// Inserts `records` before the line `before` and returns the line of the last one (1-based).
-std::int32_t insert(std::vector<std::string>& lines, const std::string& before,
-                    const std::vector<std::string>& records) {
-  const auto at = std::find(lines.begin(), lines.end(), before);
-  EXPECT_NE(at, lines.end()) << before;
-  const auto index = at - lines.begin();
-  lines.insert(at, records.begin(), records.end());
-  return static_cast<std::int32_t>(index + static_cast<std::ptrdiff_t>(records.size()));
 }
 
 TEST(Diagnostics, TheSmallScenarioGivesNone) {
@@ -398,6 +342,12 @@ TEST(Diagnostics, EachRuleBrokenByOneRecord) {
 
     const std::int32_t column =
         *c.at == '\0' ? 1 : static_cast<std::int32_t>(record.find(c.at)) + 1;
+    // The field runs to its comma (a number also to a blank), blanks at its end left out.
+    const auto begin = static_cast<std::size_t>(column - 1);
+    const bool number = std::string_view("+-.0123456789").find(record[begin]) != std::string::npos;
+    std::size_t end = record.find_first_of(number ? ", \t" : ",", begin);
+    end = record.find_last_not_of(" \t", end == std::string::npos ? record.size() - 1 : end - 1);
+    const auto last_column = static_cast<std::int32_t>(end + 1);
     bool found = false;
     for (const Diagnostic& d : build.state.trace.diagnostics) {
       if (d.severity != Severity::warning) {
@@ -410,6 +360,7 @@ TEST(Diagnostics, EachRuleBrokenByOneRecord) {
         EXPECT_EQ(d.place.line, at_line);
         if (std::string(c.code) != "cell-one-item") {  // told at the record, no column
           EXPECT_EQ(d.column, column);
+          EXPECT_EQ(d.last_column, last_column);
         }
         EXPECT_NE(d.message.find(c.message), std::string::npos) << d.message;
       }

@@ -73,6 +73,21 @@ TEST_F(CompileOutcomeTest, Utf8SourcesBuildTheBytesOfTheirWindows1252Twins) {
   EXPECT_NE(built("raw", "Small_TX 1.sim").find("G\xC3\x88NOVA"), std::string::npos);
 }
 
+// A text of a Windows-1252 source quoted in a message reads the same on the terminal and in JSON.
+TEST_F(CompileOutcomeTest, MessagesQuoteTheSourceInUtf8InTextAndJson) {
+  write_sources("Citta", "GAMMA");
+  std::vector<std::string> train = small_train_source();
+  train.insert(train.end() - 2, "Citt\xE0x, 5");
+  write_bytes(sources_ / k_small_train, crlf_lines(train));
+  const std::string quoted = "\"Citt\xC3\xA0x\" stands where a record's keyword is expected";
+  ToolRun run = run_tool(args("bin"));
+  EXPECT_NE(run.err.find(":21:1: warning: " + quoted), std::string::npos) << run.err;
+  run = run_tool(args("bin", {"--json"}));
+  const json finding = json::parse(run.out).at("diagnostics").at(0);
+  EXPECT_EQ(finding.at("message").get<std::string>().rfind(quoted, 0), 0U) << finding;
+  EXPECT_EQ(finding.at("range"), json({{"line", 21}, {"column", 1}, {"last_column", 6}}));
+}
+
 TEST_F(CompileOutcomeTest, ACharacterWithoutCodeIsAnErrorAndNothingIsBuilt) {
   write_sources("nord \xE2\x86\x92 sud", "GAMMA");
   for (const char* keep : {"--no-profile", "--keep-going"}) {

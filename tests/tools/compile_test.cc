@@ -83,11 +83,14 @@ TEST_F(CompileTest, NoProfileAndGivenNamesChangeTheFilesWritten) {
 TEST_F(CompileTest, AReaderErrorWritesNothingUnlessKeepGoing) {
   // A signal on the slowdown's start cell (14950 m: cell 300), after the slowdown's record.
   write_sources(small_line_source(), train_with("segnale,  14950,  2, 4, 1,  0, 0,  1,  3,1,0, 0"));
+  // The error at the position field, and a note at the record that holds the cell.
   const std::string expected =
       train_path().string() +
-      ":21: error: signal on an occupied cell at 14950 m; cell 300 already holds a slowdown "
-      "start from line 16 of " +
-      train_path().string() + " [E16]\nsegnale,  14950,  2, 4, 1,  0, 0,  1,  3,1,0, 0\n^\n";
+      ":21:11: error: signal on an occupied cell at 14950 m; cell 300 already holds a slowdown "
+      "start [E16]\nsegnale,  14950,  2, 4, 1,  0, 0,  1,  3,1,0, 0\n          ^~~~~\n" +
+      train_path().string() +
+      ":16:1: note: cell 300 already holds this record's slowdown start\n"
+      "rallentamento,  14950,    60,  200, 0,  1,  60\n^~~~~~~~~~~~~\n";
   const std::string counts = "0 warnings and 1 error; the reading stopped at line 21 of " +
                              train_path().string() + ", so later records were not checked\n";
 
@@ -127,15 +130,19 @@ TEST_F(CompileTest, ErrorsNameTheirPlaceAndWhatOccupiesTheCell) {
   no_length.erase(no_length.begin() + 1);
   const Case cases[] = {
       {"location board on a speed-indicator board", board_on_board, small_train_source(),
-       "Small_linea.txt:23: error: location board on an occupied cell at 2950 m; cell 60 "
-       "already holds a speed-indicator board from line 20 of "},
+       "Small_linea.txt:23:23: error: location board on an occupied cell at 2950 m; cell 60 "
+       "already holds a speed-indicator board [E6]\ncartello_indicatore,  2950,   (Km 1+000)\n"
+       "                      ^~~~\n"},
+      {"what occupies the cell is a note at its record", board_on_board, small_train_source(),
+       "Small_linea.txt:20:1: note: cell 60 already holds this record's speed-indicator board\n"
+       "indicatori_vmax,  2950,  140,  160,  170,  0,  140,  160,  170,  0\n^~~~~~~~~~~~~~~\n"},
       {"marker point on a station marker", small_line_source(),
        train_with("abbattimento,  450,  100"),
-       "Small_TX 1-.txt:21: error: marker point on an occupied cell at 450 m; cell 9 already "
-       "holds a station marker from line 12 of "},
+       "Small_TX 1-.txt:21:16: error: marker point on an occupied cell at 450 m; cell 9 already "
+       "holds a station marker [E7]"},
       {"station off the raster", small_line_source(),
        train_with("stazione,   19025,  2,  700,  0, 0, 0,  1,1,0,  4,1,1,   99,  14,30, 0, D"),
-       "Small_TX 1-.txt:21: error: station position is not a multiple of 50 at 19025 m"},
+       "Small_TX 1-.txt:21:13: error: station position is not a multiple of 50 at 19025 m"},
       {"number that is not one", small_line_source(), train_with("sabbia,  lots"),
        "Small_TX 1-.txt:21:10: error: \"lots\" is not a number; the reading stopped there"},
   };
@@ -184,11 +191,11 @@ TEST_F(CompileTest, AnItemInCellOneFailsTheStampAndWritesNothing) {
     EXPECT_EQ(run.status, 1);
     // Blamed on the record whose item holds cell 1, with what to change.
     EXPECT_NE(run.err.find(train_path().string() +
-                           ":21: error: the speed marker of this record lands in cell 1 (signals "
+                           ":21:1: error: the speed marker of this record lands in cell 1 (signals "
                            "and boards at 0 to 24 m, marker points at 26 to 74 m) and leaves "
                            "value_a = 100 where the format marker is stamped, so the stamp fails "
                            "(\" Errore n. 1250\") and nothing is written; move the item to 75 m "
-                           "or further [E1250]\nabbattimento,  50,  100\n^\n"),
+                           "or further [E1250]\nabbattimento,  50,  100\n^~~~~~~~~~~~\n"),
               std::string::npos)
         << run.err;
     extra.push_back("--json");

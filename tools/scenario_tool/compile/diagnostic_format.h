@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -25,10 +26,12 @@ inline ShownSources shown_sources(const CompileOutcome& outcome) {
 std::string place_file(const SourcePlace& place, const ShownSources& sources);
 
 /// A diagnostic as compilers print it, for editors and CI to parse:
-/// "file:line:column: warning: message [code]", then the source line and a caret under the
-/// column (or under the record, when only the line is known). `colour` adds terminal colours.
+/// "file:line:column: warning: message [code]", then the source line (a window of about 100
+/// characters around the field, "…" where it is cut) with "^~~~" under the field's range; then
+/// each related place the same way as a "note:", and `note` (a finding made after the reading
+/// stopped says so) on a line of its own. `colour` adds terminal colours.
 std::string format_diagnostic(const Diagnostic& diagnostic, const ShownSources& sources,
-                              bool colour);
+                              bool colour, std::string_view note = {});
 
 /// The closing line: "2 warnings and 1 error" with what else the author must know.
 std::string format_counts(const Diagnostics& diagnostics, bool colour);
@@ -36,8 +39,11 @@ std::string format_counts(const Diagnostics& diagnostics, bool colour);
 /// Number of diagnostics of a severity.
 std::size_t count_of(const Diagnostics& diagnostics, Severity severity);
 
-/// The diagnostics as a JSON array of {severity, file, line, column, code, message}; a line or
-/// column that is not known is null.
-nlohmann::json diagnostics_json(const Diagnostics& diagnostics, const ShownSources& sources);
+/// The diagnostics as a JSON array of {severity, file, line, column, code, message, range,
+/// related, after_stop}: `range` is {line, column, last_column}, `related` a list of {file, line,
+/// column, range, message}, and a finding made after the reading stopped has `note` (from
+/// `note`); what is not known is null.
+nlohmann::json diagnostics_json(const Diagnostics& diagnostics, const ShownSources& sources,
+                                const std::function<std::string(const Diagnostic&)>& note = {});
 
 }  // namespace scenario::tool
