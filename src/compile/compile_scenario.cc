@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "compile/build_findings.h"
+#include "compile/scenario_checks.h"
 #include "model/file_names.h"
 #include "model/model_error.h"
 #include "output/binary_files.h"
@@ -169,6 +170,7 @@ CompileOutcome compile_scenario(const CompileRequest& request) {
   if (outcome.result.stamp_error != 0) {
     outcome.add(stamp_diagnostic(state, outcome.result.stamp_error));
   }
+  add_scenario_findings(outcome.diagnostics, state);  // the scenario as a whole
   complete_ranges(outcome.diagnostics, outcome.line, outcome.train);
   apply_severities(outcome.diagnostics, request.options.severities);
   return outcome;

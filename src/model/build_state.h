@@ -6,6 +6,7 @@
 
 #include "model/diagnostic.h"
 #include "model/line_profile.h"
+#include "model/record_log.h"
 #include "model/scenario_table.h"
 #include "model/source_place.h"
 #include "model/track_grid.h"
@@ -46,6 +47,7 @@ struct BuildTrace {
   std::int64_t conflict_cell = -1;       // the occupied cell behind the last refusal (-1: none)
   std::string failure_detail;            // what went wrong when the failure path ran
   Diagnostics diagnostics;               // findings about the sources, in the order found
+  RecordLog records;                     // every record read, with its values' places
 };
 
 /// The whole build state: identity, build flag, error record and the three structures.

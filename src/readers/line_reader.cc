@@ -111,7 +111,9 @@ LinePhaseEnd read_line_source(ReaderContext& context) {
     return LinePhaseEnd::stop;
   }
   start_geometry(source);
-  if (read_geometry(source) == LineStep::stop) {
+  const LineStep step = read_geometry(source);
+  context.log_record(source.reader);  // the file's last record
+  if (step == LineStep::stop) {
     return LinePhaseEnd::stop;
   }
   end_line_source(source);

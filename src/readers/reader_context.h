@@ -53,6 +53,10 @@ struct ReaderContext {
   std::optional<EarlierRecord> last_adhesion{};
   std::optional<EarlierRecord> previous_station{};
   SourcePlace quiet_line{};
+  // The record begun last, for the log: its keyword field's place, and whether it is logged.
+  SourcePlace record_place{};
+  std::int32_t record_column = 0;
+  bool record_logged = true;
 
   std::string line_source_path() const;
   std::string train_source_path() const;
@@ -60,6 +64,7 @@ struct ReaderContext {
   /// Reads the keyword field of a record into `current_field` and remembers its place. The
   /// fields read after it are the record's values.
   void read_keyword(FieldReader& reader, SourceKind source) {
+    log_record(reader);
     reader.begin_record();
     state.current_field = reader.read_text();
     state.trace.current = SourcePlace{source, reader.field_line()};
@@ -69,9 +74,16 @@ struct ReaderContext {
 
   /// A record's values follow: findings about them name `shape`'s record and values.
   void begin_record(FieldReader& reader, const RecordShape& shape) {
+    log_record(reader);
     reader.begin_record();
     record = &shape;
+    record_place = state.trace.current;
+    record_column = state.trace.current_column;
+    record_logged = false;
   }
+  /// Logs the record begun last (`record`) with the values read since, once; a phase calls it
+  /// after its last record too.
+  void log_record(const FieldReader& reader);
   /// Reports every number with a decimal part that `reader` rounds.
   void watch(FieldReader& reader);
 

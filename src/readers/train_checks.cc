@@ -116,11 +116,11 @@ void check_slowdown(ReaderContext& context, const FieldReader& reader,
                      ": the start replaces the end and the slowdown has no end cell; give a "
                      "length that reaches a later 50-metre cell");
   }
-  if (x <= 1500 && values[4] != 0) {
-    context.warn(reader, 4, Finding::slowdown_no_warning_board,
+  if (x <= 1500) {
+    context.warn(reader, values[4] != 0 ? 4 : 0, Finding::slowdown_no_warning_board,
                  "rallentamento: a slowdown starting at " + text(x) +
-                     " m (1500 m or less) has no warning board, so f_ta " + text(values[4]) +
-                     " is ignored");
+                     " m (1500 m or less) has no warning board" +
+                     (values[4] != 0 ? ", so f_ta " + text(values[4]) + " is ignored" : ""));
   }
   check_16_bits(context, reader, 1, values[1]);
   check_16_bits(context, reader, 3, values[3]);

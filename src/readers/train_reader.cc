@@ -176,7 +176,9 @@ void read_train_source(ReaderContext& context) {
   context.adhesion_cell = 0;
   context.station_slot = 1;
 
-  if (read_records(reading) == RecordEnd::end_sequence) {
+  const RecordEnd end = read_records(reading);
+  context.log_record(reader);  // the file's last record
+  if (end == RecordEnd::end_sequence) {
     run_end_sequence(reading);
   }
 }

@@ -162,7 +162,7 @@ inline std::vector<std::string> small_line_source() {
           "[cartelli]",
           "indicatori_vmax,  2950,  140,  160,  170,  0,  140,  160,  170,  0",
           "[indicazioni]",
-          "cartello_indicatore,  9750,   (Km 208+500)",
+          "cartello_indicatore,  9750,   (Km 120+750)",
           "[fine]"};
 }
 

@@ -1,7 +1,6 @@
 #include "readback/scenario_facts.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "model/track_cell.h"
 #include "platform/windows_1252.h"
@@ -12,36 +11,6 @@ namespace {
 constexpr std::int64_t k_cell_m = 50;
 /// A slowdown's warning board stands 1200 m, 24 cells, before its start.
 constexpr std::int64_t k_warning_cells = 24;
-
-Chainage read_chainage(const ScenarioTable& table) {
-  struct Entry {
-    std::int64_t s;
-    std::int64_t c;
-    int slot;
-  };
-  std::vector<Entry> entries;
-  for (int slot = k_progressive_slot_first; slot <= k_progressive_slot_last; ++slot) {
-    const ScenarioEntry& e = table[static_cast<std::size_t>(slot)];
-    if (e.num_1 != 0 || e.num_2 != 0) {
-      entries.push_back({e.num_1, e.num_2, slot});
-    }
-  }
-  std::stable_sort(entries.begin(), entries.end(),
-                   [](const Entry& a, const Entry& b) { return a.s < b.s; });
-  Chainage chainage;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    // Of two entries with one s, the later in the table is the one read there.
-    if (i + 1 < entries.size() && entries[i + 1].s == entries[i].s) {
-      continue;
-    }
-    ChainageSpan span{entries[i].s, std::nullopt, entries[i].c - entries[i].s, entries[i].slot};
-    if (i + 1 < entries.size()) {
-      span.to_m = entries[i + 1].s;
-    }
-    chainage.spans.push_back(span);
-  }
-  return chainage;
-}
 
 std::int64_t field(const std::vector<Field>& fields, const char* name) {
   for (const auto& [n, v] : fields) {
@@ -234,36 +203,6 @@ PlanAccess plan_access(const DecodedPlan& plan) {
           }};
 }
 
-std::optional<std::int64_t> Chainage::at(std::int64_t position_m) const {
-  for (const ChainageSpan& s : spans) {
-    if (position_m >= s.from_m && (!s.to_m || position_m < *s.to_m)) {
-      return position_m + s.offset_m;
-    }
-  }
-  return std::nullopt;
-}
-
-std::vector<std::int64_t> Chainage::positions_of(std::int64_t chainage_m) const {
-  std::vector<std::int64_t> out;
-  for (const ChainageSpan& s : spans) {
-    const std::int64_t p = chainage_m - s.offset_m;
-    if (p >= s.from_m && (!s.to_m || p < *s.to_m)) {
-      out.push_back(p);
-    }
-  }
-  return out;
-}
-
-std::string km_text(std::int64_t chainage_m) {
-  const std::int64_t whole = chainage_m / 1000;
-  const std::int64_t rest = chainage_m % 1000;
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%s%lld.%03lld", chainage_m < 0 ? "-" : "",
-                static_cast<long long>(whole < 0 ? -whole : whole),
-                static_cast<long long>(rest < 0 ? -rest : rest));
-  return buffer;
-}
-
 ScenarioFacts derive_facts(const LoadedScenario& s) {
   return derive_facts(s.grid, s.table, s.profile ? plan_access(*s.profile) : PlanAccess{});
 }
@@ -293,7 +232,7 @@ ScenarioFacts derive_facts(const TrackGrid& grid, const ScenarioTable& table,
   f.run_off_from_m = f.line_length_m;
   f.grid_end_m = f.cell_count * k_cell_m;
   f.plan_last_metre = plan.point ? plan.last_metre : -1;
-  f.chainage = read_chainage(table);
+  f.chainage = chainage_of(table);
 
   for (std::size_t i = 0; i < table.size(); ++i) {
     if (!table[i].text.empty() && slot_role(table, i) != SlotRole::unused) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "model/chainage.h"
 #include "model/line_profile.h"
 #include "model/scenario_table.h"
 #include "model/track_grid.h"
@@ -30,29 +31,10 @@ struct PlanAccess {
 /// The plan of a decoded profile file; it must outlive the access.
 PlanAccess plan_access(const DecodedPlan& plan);
 
-/// Positions from `from_m` up to `to_m` (excluded; nothing: to the end) read the line's chainage
-/// as position + `offset_m`: one progressive entry (slot 81 to 83) with first number s and second
-/// number c gives the span from s to the next entry's s, with offset c - s.
-struct ChainageSpan {
-  std::int64_t from_m = 0;
-  std::optional<std::int64_t> to_m;
-  std::int64_t offset_m = 0;
-  int slot = 0;
-};
-
-/// The line's kilometres. An entry left at 0, 0 is one the line source did not use; when every
-/// entry is so, the line has no kilometres (metres only). Entries are read by rising s.
-struct Chainage {
-  std::vector<ChainageSpan> spans;
-
-  /// The chainage in metres at `position_m`; nothing before the first entry or without entries.
-  std::optional<std::int64_t> at(std::int64_t position_m) const;
-  /// Every position that reads `chainage_m`, by rising position.
-  std::vector<std::int64_t> positions_of(std::int64_t chainage_m) const;
-};
-
-/// Metres of chainage as the driver's documents write kilometres: "324.950".
-std::string km_text(std::int64_t chainage_m);
+// The line's kilometres (model/chainage.h), named here as the facts have always named them.
+using ::scenario::Chainage;
+using ::scenario::ChainageSpan;
+using ::scenario::km_text;
 
 /// One item of the grid, decoded. Positions follow the kind's index rule (`item_position`).
 struct ItemFact {
