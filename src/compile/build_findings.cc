@@ -96,8 +96,7 @@ std::string build_error_text(const BuildState& state) {
   const std::int32_t code = state.build_error;
   const BuildTrace& trace = state.trace;
   if (code == 25 && !trace.failure_detail.empty()) {
-    // The cause first, in the author's terms.
-    return trace.failure_detail + "; the reading stopped there (the source could not be read)";
+    return trace.failure_detail;  // the field that could not be read, in the author's terms
   }
   if (!trace.error_detail.empty()) {
     return trace.error_detail;  // the reader's own words, naming the values concerned
@@ -184,6 +183,23 @@ Diagnostic build_error_diagnostic(const BuildState& state) {
                build_error_text(state)};
   d.last_column = last_column;
   d.related = build_error_related(state);
+  return d;
+}
+
+std::optional<Diagnostic> replaced_line_error(const BuildState& state) {
+  const LinePhaseError& line = state.trace.line_phase_error;
+  if (line.code == 0 || (state.build_error == line.code && state.trace.error_place == line.place)) {
+    return std::nullopt;
+  }
+  std::string message = error_meaning(line.code);
+  message += " at ";
+  message += std::to_string(line.position);
+  message +=
+      " m; the line reading ended here, and the code the train source set later took its "
+      "place in the build's record";
+  Diagnostic d{Severity::error, line.place, line.column, build_code_finding(line.code),
+               std::move(message)};
+  d.last_column = line.last_column;
   return d;
 }
 

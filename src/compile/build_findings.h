@@ -43,6 +43,10 @@ std::string build_error_text(const BuildState& state);
 /// other records it concerns.
 Diagnostic build_error_diagnostic(const BuildState& state);
 
+/// The line source's code 15, when a code of the train source replaced it in the build's record
+/// (the build keeps one code): told at its own record all the same.
+std::optional<Diagnostic> replaced_line_error(const BuildState& state);
+
 /// The stamping guard's failure (`stamp_error` 1250 or 1251) at the record whose item holds
 /// cell 1, with what to do about it.
 Diagnostic stamp_diagnostic(const BuildState& state, std::int32_t stamp_error);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <tuple>
 
+#include "compile/after_stop.h"
 #include "compile/build_findings.h"
 #include "compile/scenario_checks.h"
 #include "model/file_names.h"
@@ -118,6 +119,19 @@ std::vector<FileToReplace> CompileOutcome::files_in(const std::filesystem::path&
   return files;
 }
 
+std::string CompileOutcome::after_stop_note(const Diagnostic& diagnostic) const {
+  return scenario::after_stop_note(diagnostic, state.trace.reached, line.name(), train.name(),
+                                   positions_checked_after_stop);
+}
+
+std::size_t CompileOutcome::count_after_stop() const {
+  std::size_t n = 0;
+  for (const Diagnostic& d : diagnostics) {
+    n += d.after_stop ? 1 : 0;
+  }
+  return n;
+}
+
 CompileOutcome uncompiled_outcome(const CompileRequest& request, Diagnostics diagnostics) {
   CompileOutcome outcome;
   outcome.scenario_name = request.scenario_name;
@@ -164,6 +178,9 @@ CompileOutcome compile_scenario(const CompileRequest& request) {
   }
   outcome.compiled = true;
   append(outcome.diagnostics, state.trace.diagnostics);
+  if (const auto replaced = replaced_line_error(state)) {
+    outcome.add(*replaced);
+  }
   if (outcome.result.build_error != 0) {
     outcome.add(build_error_diagnostic(state));
   }
@@ -171,6 +188,10 @@ CompileOutcome compile_scenario(const CompileRequest& request) {
     outcome.add(stamp_diagnostic(state, outcome.result.stamp_error));
   }
   add_scenario_findings(outcome.diagnostics, state);  // the scenario as a whole
+  // Every mistake in one run: what lies beyond the stop is read and told, but not built.
+  AfterStop after = check_after_build(state, line.text, train.text);
+  append(outcome.diagnostics, after.diagnostics);
+  outcome.positions_checked_after_stop = after.positions_checked;
   complete_ranges(outcome.diagnostics, outcome.line, outcome.train);
   apply_severities(outcome.diagnostics, request.options.severities);
   return outcome;

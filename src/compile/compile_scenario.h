@@ -58,7 +58,10 @@ struct CompileOutcome {
   bool compiled = false;    // false when the sources could not be read as text (nothing was built)
   BuildState state;         // the compiled model: grid, table and the plan as its runs
   CompileResult result;     // build error code and position, the stamp's code, a missing grid
-  Diagnostics diagnostics;  // every finding in the order found: encoding, readers, codes, writes
+  Diagnostics diagnostics;  // every finding in the order found: encoding, readers, codes, writes,
+                            // then those found after the reading stopped (`after_stop`)
+  bool positions_checked_after_stop = true;  // false when no line length was read before the
+                                             // stop: later positions were not checked
 
   /// The number of findings of `severity`.
   std::size_t count(Severity severity) const;
@@ -76,6 +79,12 @@ struct CompileOutcome {
   std::vector<FileToReplace> files_in(const std::filesystem::path& folder) const;
   /// Adds a finding of the front end (a source it could not read, a file it could not write).
   void add(Diagnostic diagnostic) { diagnostics.push_back(std::move(diagnostic)); }
+  /// The note a finding made after the reading stopped carries: "not built: the reading stopped
+  /// at FILE:LINE" (and that positions were not checked, when no line length was read); empty
+  /// for the build's own findings.
+  std::string after_stop_note(const Diagnostic& diagnostic) const;
+  /// The number of findings made after the reading stopped.
+  std::size_t count_after_stop() const;
 };
 
 /// Compiles the two sources in memory, touching no file system: reads them in their encoding,

@@ -28,6 +28,30 @@ struct SlowdownCells {
   std::int64_t end = 0;
 };
 
+/// How far the reading of each source got: the line of the record it stopped at, 0 when the
+/// source was not read, `k_read_whole` when it was read to its end.
+struct ReadingReach {
+  static constexpr std::int32_t k_read_whole = 0x7FFFFFFF;
+  std::int32_t line_source = 0;
+  std::int32_t train_source = 0;
+
+  /// True when the record at `place` lies beyond the reach: the reading never got to it.
+  bool beyond(const SourcePlace& place) const {
+    return (place.source == SourceKind::line_source && place.line > line_source) ||
+           (place.source == SourceKind::train_source && place.line > train_source);
+  }
+};
+
+/// A code the line source left (15) when the train reading began, which a code of the train
+/// source may replace in the build's record.
+struct LinePhaseError {
+  std::int32_t code = 0;
+  std::int32_t position = 0;
+  SourcePlace place;
+  std::int32_t column = 0;
+  std::int32_t last_column = 0;
+};
+
 /// Where things came from. Not part of the compiled scenario; only the author's tool reads it.
 struct BuildTrace {
   SourcePlace current;              // the record being read now
@@ -41,11 +65,14 @@ struct BuildTrace {
   SourcePlace off_raster_place;             // the first progressive entry off the 50-metre raster
   std::int32_t off_raster_column = 0;       // and the number in it that is off the raster
   std::int32_t off_raster_last_column = 0;
+  std::string off_raster_detail;         // what is off the raster, in the author's words
   std::int32_t line_phase_position = 0;  // the position of a code the line source left (15)
+  LinePhaseError line_phase_error;       // and that code at its record
   SourcePlace stopped_at;                // the train record that ended the reading on that code
   std::vector<SourcePlace> cell_origin;  // per cell: the record that placed its item
   std::int64_t conflict_cell = -1;       // the occupied cell behind the last refusal (-1: none)
   std::string failure_detail;            // what went wrong when the failure path ran
+  ReadingReach reached;                  // how far the reading got
   Diagnostics diagnostics;               // findings about the sources, in the order found
   RecordLog records;                     // every record read, with its values' places
 };

@@ -94,7 +94,8 @@ void FieldReader::finish_field(std::size_t begin, std::size_t end) {
 void FieldReader::start_field(const char* what) {
   if (at_end()) {
     throw ReadFailure(line_, column(), column(),
-                      std::string("the source ended where ") + what + " was expected");
+                      std::string("the source ended where ") + what + " was expected",
+                      ReadFailure::Cause::source_ended);
   }
   skip_blanks();
   field_line_ = line_;
@@ -132,7 +133,7 @@ std::int64_t FieldReader::read_number(std::int64_t min, std::int64_t max, const 
 
   auto not_a_number = [&]() {
     return ReadFailure(field_line_, last_.column, last_.last_column,
-                       quoted_text(token) + " is not a number");
+                       quoted_text(token) + " is not a number", ReadFailure::Cause::not_a_number);
   };
   std::size_t i = 0;
   bool negative = false;
@@ -177,7 +178,7 @@ std::int64_t FieldReader::read_number(std::int64_t min, std::int64_t max, const 
   const std::int64_t value = negative ? -magnitude : magnitude;
   if (huge || value < min || value > max) {
     throw ReadFailure(field_line_, last_.column, last_.last_column,
-                      quoted_text(token) + " does not fit " + width);
+                      quoted_text(token) + " does not fit " + width, ReadFailure::Cause::too_large);
   }
   last_.had_fraction = had_fraction;
   last_.value = value;

@@ -13,20 +13,29 @@ namespace scenario {
 /// The source reader turns it into its failure path.
 class ReadFailure : public std::runtime_error {
  public:
+  /// Why the field could not be read.
+  enum class Cause : std::uint8_t { source_ended, not_a_number, too_large, other };
+
   ReadFailure(std::int32_t line, std::int32_t column, std::int32_t last_column,
-              const std::string& what)
-      : std::runtime_error(what), line_(line), column_(column), last_column_(last_column) {}
+              const std::string& what, Cause cause = Cause::other)
+      : std::runtime_error(what),
+        line_(line),
+        column_(column),
+        last_column_(last_column),
+        cause_(cause) {}
   /// The 1-based line where the field was to be read.
   std::int32_t line() const { return line_; }
   /// The 1-based column where the field starts (or where it was to start).
   std::int32_t column() const { return column_; }
   /// The last column of the field (its first when it has no characters).
   std::int32_t last_column() const { return last_column_; }
+  Cause cause() const { return cause_; }
 
  private:
   std::int32_t line_;
   std::int32_t column_;
   std::int32_t last_column_;
+  Cause cause_;
 };
 
 /// Where a field stood and how it was read, for findings about it.
@@ -63,6 +72,8 @@ class FieldReader {
   const FieldSpot* record_field(std::size_t index) const {
     return index < record_fields_.size() ? &record_fields_[index] : nullptr;
   }
+  /// The number of fields read since `begin_record`.
+  std::size_t record_field_count() const { return record_fields_.size(); }
   /// The last field read.
   const FieldSpot& last_field() const { return last_; }
   /// What is left of the current line, without its line end.

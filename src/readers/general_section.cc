@@ -34,6 +34,8 @@ LineStep read_length(LineSource& source) {
   if (length > k_longest_line) {
     stop_reading(source, 1);
     source.context.error_at(source.reader, 0);
+    state.trace.error_detail = "lunghezza percorso: length " + std::to_string(length) +
+                               " m is above the longest line, 1,000,000 m";
     return LineStep::stop;
   }
   if (length < 0) {
@@ -72,6 +74,11 @@ void read_progressive(LineSource& source, int slot) {
     trace.off_raster_place = SourcePlace{SourceKind::line_source, spot.line};
     trace.off_raster_column = spot.column;
     trace.off_raster_last_column = spot.last_column;
+    const char* name = slot == 81 ? "tre" : slot == 82 ? "due" : "uno";
+    trace.off_raster_detail = std::string("progressiva chilometrica ") + name + ": " +
+                              (first_off ? "first number " : "second number ") +
+                              std::to_string(first_off ? entry.num_1 : entry.num_2) +
+                              " is not a multiple of 50 (checked once both sources are read)";
   }
 }
 
@@ -109,14 +116,19 @@ LineStep read_signal_repetition(LineSource& source) {
   source.context.begin_record(source.reader, k_repetition_record);
   entry.num_1 = source.reader.read_long();
   entry.num_2 = source.reader.read_long();
+  BuildTrace& trace = source.state.trace;
   if (!is_multiple_of(entry.num_1, 50)) {
     stop_reading(source, 3);
     source.context.error_at(source.reader, 0);
+    trace.error_detail =
+        "ripetizione segnali: start " + std::to_string(entry.num_1) + " m is not a multiple of 50";
     return LineStep::stop;
   }
   if (!is_multiple_of(entry.num_2, 50)) {
     stop_reading(source, 4);
     source.context.error_at(source.reader, 1);
+    trace.error_detail =
+        "ripetizione segnali: end " + std::to_string(entry.num_2) + " m is not a multiple of 50";
     return LineStep::stop;
   }
   const std::string& field = source.state.current_field;
@@ -125,7 +137,11 @@ LineStep read_signal_repetition(LineSource& source) {
   } else if (contains_exact(field, "9")) {
     entry.num_3 = 9;
   } else {
-    return stop_reading(source, 5);
+    stop_reading(source, 5);
+    trace.error_detail = "ripetizione segnali: keyword " + quoted_text(field) +
+                         " holds neither 4 nor 9, the number of codes (write \"ripetizione "
+                         "segnali 4 codici\" or \"... 9 codici\")";
+    return LineStep::stop;
   }
   if (entry.num_2 == 0) {
     entry.num_3 = 0;
@@ -153,7 +169,11 @@ LineStep apply_general_records(LineSource& source) {
                      has_all(field, "sfondo", "due") || has_all(field, "sfondo", "tre") ||
                      has_all(field, "ripetizione", "segnali");
   if (!known && !any_letter_case_slip(source) && !closes_section(field)) {
-    check_unknown_keyword(source.context, line_general_keywords());
+    const std::string_view kind = check_unknown_keyword(source.context, SourcePart::line_general);
+    std::vector<std::string_view>& kinds = source.context.misplaced_kinds;
+    if (!kind.empty() && std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) {
+      kinds.push_back(kind);
+    }
   }
   if (has_all_any_case(field, "lunghezza", "percorso")) {
     if (read_length(source) == LineStep::stop) {
@@ -220,13 +240,25 @@ LineStep read_general_section(LineSource& source) {
       const auto count = std::distance(kept, diagnostics.end());
       diagnostics.erase(kept, diagnostics.end());
       message += " (" + std::to_string(count) + (count == 1 ? " field" : " fields") +
-                 " not known to it, from line " + std::to_string(first_line) + " on)";
+                 " not known to it, from line " + std::to_string(first_line) + " on";
+      // Say what the section swallowed: records of the line's later part belong after it.
+      const std::vector<std::string_view>& kinds = source.context.misplaced_kinds;
+      for (std::size_t i = 0; i < kinds.size() && i < 3; ++i) {
+        message += i == 0 ? ", among them " : ", ";
+        message += kinds[i];
+      }
+      message += kinds.empty() ? ")" : ", which belong after the section)";
     }
     Diagnostic d{Severity::warning, header, header_column, Finding::general_section_unclosed,
                  std::move(message)};
     d.last_column = header_last_column;
     d.related = std::move(related);
     diagnostics.push_back(std::move(d));
+    if (const CheckingRun* checking = source.context.checking) {
+      // New when the build's reading stopped inside the section, before its end.
+      source.context.keep_after_stop(diagnostics.size() - 1,
+                                     checking->reached.line_source != ReadingReach::k_read_whole);
+    }
     return LineStep::next;
   };
   for (;;) {
@@ -237,14 +269,17 @@ LineStep read_general_section(LineSource& source) {
     if (reader.at_end()) {
       return unclosed();  // the file's last field is not examined
     }
-    // Up to ten fields with a minus sign in a row are passed over, with no end test between
-    // them: a run that reaches the end of the file reads past it (failure path).
-    for (int skipped = 0; skipped < 10; ++skipped) {
-      if (contains_exact(source.state.current_field, "-")) {
-        source.read_keyword();
+    const LineStep step = source.context.one_record<LineStep>(reader, LineStep::next, [&source] {
+      // Up to ten fields with a minus sign in a row are passed over, with no end test
+      // between them: a run that reaches the end of the file reads past it (failure path).
+      for (int skipped = 0; skipped < 10; ++skipped) {
+        if (contains_exact(source.state.current_field, "-")) {
+          source.read_keyword();
+        }
       }
-    }
-    if (apply_general_records(source) == LineStep::stop) {
+      return apply_general_records(source);
+    });
+    if (step == LineStep::stop) {
       return LineStep::stop;
     }
     if (closes_section(source.state.current_field)) {

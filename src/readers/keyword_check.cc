@@ -49,16 +49,85 @@ bool is_number(std::string_view field) {
   return !field.empty() && field.find_first_not_of("+-.0123456789") == std::string_view::npos;
 }
 
+/// A record kind by the words its keyword field holds (letter case ignored), and its part.
+struct RecordKind {
+  std::string_view word;
+  std::string_view also;  // a second word the field must hold, or none
+  std::string_view name;
+  SourcePart part;
+};
+
+constexpr RecordKind k_record_kinds[] = {
+    {"lunghezza", "percorso", "the line length", SourcePart::line_general},
+    {"progressiva", "", "a progressive entry", SourcePart::line_general},
+    {"sfondo", "", "a background value", SourcePart::line_general},
+    {"ripetizione", "segnali", "the signal repetition", SourcePart::line_general},
+    {"pendenza", "", "a gradient record", SourcePart::line_records},
+    {"curva", "", "a curve record", SourcePart::line_records},
+    {"montagna", "", "a mountain span", SourcePart::line_records},
+    {"indicatori_v", "", "a speed-indicator board", SourcePart::line_records},
+    {"cartello", "indicat", "a location board", SourcePart::line_records},
+    {"frenata", "massa", "the braked-mass percentage", SourcePart::train_records},
+    {"vetture", "", "the number of cars", SourcePart::train_records},
+    {"velocit", "", "a speed limit", SourcePart::train_records},
+    {"aderenza", "", "an adhesion record", SourcePart::train_records},
+    {"orologio", "", "the clock", SourcePart::train_records},
+    {"sabbia", "", "the sand value", SourcePart::train_records},
+    {"segnale", "", "a signal", SourcePart::train_records},
+    {"rallentamento", "", "a slowdown", SourcePart::train_records},
+    {"abbattimento", "", "a marker point", SourcePart::train_records},
+    {"stazione", "", "a station", SourcePart::train_records},
+};
+
+const RecordKind* kind_of(std::string_view field, SourcePart part) {
+  for (const RecordKind& kind : k_record_kinds) {
+    if (kind.part != part && contains_ignore_case(field, kind.word) &&
+        contains_ignore_case(field, kind.also)) {
+      return &kind;
+    }
+  }
+  return nullptr;
+}
+
+/// Where a record of `kind` belongs, seen from `part`, and what became of it here.
+std::string misplaced(const RecordKind& kind, SourcePart part) {
+  std::string text = " is ";
+  text += kind.name;
+  if (part == SourcePart::line_general) {
+    // Only a record of the line's later part can be read here by mistake: the section is open.
+    if (kind.part == SourcePart::line_records) {
+      return text +
+             ", but the general section is still open here: it closes at the first field in "
+             "square brackets (write \"[curve]\" before the curves), so this record is read as a "
+             "general record and passed over";
+    }
+  } else if (part == SourcePart::line_records && kind.part == SourcePart::line_general) {
+    return text +
+           ", a record of the general section, which closed before it (at the first field in "
+           "square brackets); here it is passed over";
+  }
+  return text + (kind.part == SourcePart::train_records
+                     ? ", a record of the train source; the line source passes it over"
+                     : ", a record of the line source; the train source passes it over");
+}
+
 }  // namespace
 
-std::span<const std::string_view> line_general_keywords() {
-  return k_line_general;
-}
-std::span<const std::string_view> line_record_keywords() {
-  return k_line_records;
-}
-std::span<const std::string_view> train_record_keywords() {
+std::span<const std::string_view> keywords_of(SourcePart part) {
+  switch (part) {
+    case SourcePart::line_general:
+      return k_line_general;
+    case SourcePart::line_records:
+      return k_line_records;
+    case SourcePart::train_records:
+      break;
+  }
   return k_train_records;
+}
+
+std::string_view record_of_another_part(std::string_view field, SourcePart part) {
+  const RecordKind* kind = kind_of(field, part);
+  return kind == nullptr ? std::string_view{} : kind->name;
 }
 
 std::size_t edit_distance(std::string_view a, std::string_view b) {
@@ -99,27 +168,33 @@ std::string_view nearest_keyword(std::string_view field,
   return best_distance <= allowed ? best : std::string_view{};
 }
 
-void check_unknown_keyword(ReaderContext& context, std::span<const std::string_view> keywords) {
+std::string_view check_unknown_keyword(ReaderContext& context, SourcePart part) {
   const std::string& field = context.state.current_field;
   const bool bracketed =
       field.find('[') != std::string::npos && field.find(']') != std::string::npos;
   if (field.empty() || bracketed || context.state.trace.current == context.quiet_line) {
-    return;
+    return {};
   }
-  std::string message = quoted_text(field) + " stands where a record's keyword is expected";
-  if (is_number(field)) {
+  std::string message = quoted_text(field);
+  const RecordKind* elsewhere = kind_of(field, part);
+  if (elsewhere != nullptr) {
+    message += misplaced(*elsewhere, part);
+  } else if (is_number(field)) {
     message +=
-        " but is a number: the record before it has more values than it takes, or its "
-        "keyword is missing; the field is passed over";
+        " stands where a record's keyword is expected but is a number: the record before it has "
+        "more values than it takes, or its keyword is missing; the field is passed over";
   } else {
-    message += " and matches no keyword; it is passed over";
-    const std::string_view suggestion = nearest_keyword(field, keywords);
+    message +=
+        " stands where a record's keyword is expected and matches no keyword; it is "
+        "passed over";
+    const std::string_view suggestion = nearest_keyword(field, keywords_of(part));
     if (!suggestion.empty()) {
       message += " (did you mean \"" + std::string(suggestion) + "\"?)";
     }
   }
   context.warn_at_keyword(Finding::unknown_keyword, message);
   quiet_rest_of_line(context);
+  return elsewhere == nullptr ? std::string_view{} : elsewhere->name;
 }
 
 }  // namespace scenario

@@ -142,6 +142,14 @@ LineStep read_curve(LineSource& source) {
     stop_reading(source, 103);
     if (w != 0.0) {
       context.error_at(source.reader, 1);
+      source.state.trace.error_detail = "curva: the curve ends at metre " + std::to_string(end) +
+                                        ", beyond the plan's last metre, " +
+                                        std::to_string(profile.last_metre()) +
+                                        " (7000 m after the line's end)";
+    } else {
+      source.state.trace.error_detail = "curva: keyword " +
+                                        quoted_text(source.state.current_field) +
+                                        " holds no class digit 1 to 6";
     }
     return LineStep::stop;
   }

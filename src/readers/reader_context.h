@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/build_state.h"
 #include "platform/workspace.h"
@@ -26,10 +29,20 @@ struct EarlierRecord {
   }
 };
 
+/// The checking run after the build's reading stopped: every record is read again, a code that
+/// would stop the reading is told by `tell_code` and its record passed over, and only what lies
+/// beyond `reached` is kept.
+struct CheckingRun {
+  ReadingReach reached;                        // how far the build's own reading got
+  std::function<void(BuildState&)> tell_code;  // adds the finding of the code just set
+};
+
 /// The state of one run of the source reader, shared by its line and train phases.
 struct ReaderContext {
   BuildState& state;
   const Workspace& workspace;
+  const CheckingRun* checking = nullptr;  // set for the checking run
+  bool positions_unchecked = false;       // checking with a stand-in grid: no length was read
 
   // Line phase.
   std::int32_t current_gradient = 0;
@@ -52,11 +65,14 @@ struct ReaderContext {
   std::optional<EarlierRecord> last_speed{};
   std::optional<EarlierRecord> last_adhesion{};
   std::optional<EarlierRecord> previous_station{};
+  std::optional<EarlierRecord> speed_record{};  // the record that set the speed in force
   SourcePlace quiet_line{};
   // The record begun last, for the log: its keyword field's place, and whether it is logged.
   SourcePlace record_place{};
   std::int32_t record_column = 0;
   bool record_logged = true;
+  std::vector<std::string_view> misplaced_kinds{};  // records of the line's later part read
+                                                    // in its general section, by kind
 
   std::string line_source_path() const;
   std::string train_source_path() const;
@@ -66,6 +82,7 @@ struct ReaderContext {
   void read_keyword(FieldReader& reader, SourceKind source) {
     log_record(reader);
     reader.begin_record();
+    record = nullptr;
     state.current_field = reader.read_text();
     state.trace.current = SourcePlace{source, reader.field_line()};
     state.trace.current_column = reader.last_field().column;
@@ -101,6 +118,51 @@ struct ReaderContext {
                                std::int32_t position) const;
   /// "pendenza: gradient", the record and the name of its value `field`.
   std::string value_name(std::size_t field) const;
+
+  /// Reads one record with `read` and returns where the reading goes (`next`: on to the next
+  /// record). A field that cannot be read is told in the record's terms. In the checking run a
+  /// code the record sets, or a field that cannot be read, becomes a finding, and the reading goes
+  /// on from the next line; the record's findings are kept only beyond the build's reach.
+  template <typename Step>
+  Step one_record(FieldReader& reader, Step next, const std::function<Step()>& read) {
+    const std::size_t findings_before = state.trace.diagnostics.size();
+    const SourcePlace record_place = state.trace.current;
+    Step step = next;
+    try {
+      step = read();
+    } catch (const ReadFailure& failure) {
+      if (checking == nullptr) {
+        throw explained(reader, failure);
+      }
+      const ReadFailure told = explained(reader, failure);
+      record_failure(told.what(), &told);
+    } catch (const std::exception& failure) {
+      if (checking == nullptr) {
+        throw;
+      }
+      record_failure(failure.what(), nullptr);
+    }
+    if (checking != nullptr && end_checked_record(reader, findings_before, record_place)) {
+      step = next;
+    }
+    return step;
+  }
+
+  /// Code 25 for a field that could not be read (`failure`, when known) or another failure,
+  /// with `detail`, at the field.
+  void record_failure(const std::string& detail, const ReadFailure* failure);
+  /// `failure` in the record's terms: a line with fewer values than the record takes says so.
+  ReadFailure explained(const FieldReader& reader, const ReadFailure& failure) const;
+  /// Checking run: tells and clears a code the record set (and passes over the rest of its line),
+  /// and keeps the findings from `findings_before` on only when `record` lies beyond the build's
+  /// reach. Returns true when a code was told.
+  bool end_checked_record(FieldReader& reader, std::size_t findings_before,
+                          const SourcePlace& record);
+  /// Checking run: keeps the findings from `findings_before` on, marked as found after the
+  /// build stopped, when `beyond` (and they do not need a real grid); drops them otherwise.
+  void keep_after_stop(std::size_t findings_before, bool beyond);
+  /// Checking run: a grid of the longest line (and its plan) stands in when no length was read.
+  void ensure_grid();
 };
 
 /// How the line phase ended.

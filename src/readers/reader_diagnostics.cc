@@ -8,7 +8,7 @@ void ReaderContext::watch(FieldReader& reader) {
   reader.on_rounded([this, &reader](const FieldSpot& spot, std::size_t index) {
     warn(reader, index, Finding::decimal_number,
          value_name(index) + " " + quoted_text(spot.text) +
-             " has a decimal part where a whole number is " + "expected; it is taken as " +
+             " has a decimal part where a whole number is expected; it is taken as " +
              std::to_string(spot.value));
   });
 }

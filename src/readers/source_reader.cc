@@ -32,14 +32,21 @@ void take_failure_path(ReaderContext& context, const std::string& detail,
       // Already failing: a source that cannot be deleted stays where it is.
     }
   }
-  record_error(context.state, 25);
-  context.state.trace.failure_detail = detail;
-  // A field that could not be read is the place to look, rather than its record's keyword.
-  if (failure != nullptr) {
-    context.state.trace.error_place.line = failure->line();
-    context.state.trace.error_column = failure->column();
-    context.state.trace.error_last_column = failure->last_column();
+  context.record_failure(detail, failure);
+  // The reading got as far as the record being read.
+  BuildTrace& trace = context.state.trace;
+  if (trace.current.source == SourceKind::line_source) {
+    trace.reached = ReadingReach{trace.current.line, 0};
+  } else if (trace.current.source == SourceKind::train_source) {
+    trace.reached.train_source = trace.current.line;
   }
+}
+
+/// The table's texts are Windows-1252, and the integrity codes are computed from them; the file
+/// names keep the names as given.
+void set_identity_texts(BuildState& state) {
+  state.scenario_table[k_line_identity_slot].text = text_in_windows_1252(state.scenario_name);
+  state.scenario_table[k_train_identity_slot].text = text_in_windows_1252(state.train_code);
 }
 
 }  // namespace
@@ -47,10 +54,7 @@ void take_failure_path(ReaderContext& context, const std::string& detail,
 void memorizza_dati(BuildState& state, const Workspace& workspace) {
   ReaderContext context{state, workspace};
   try {
-    // The table's texts are Windows-1252, and the integrity codes are computed from them; the
-    // file names keep the names as given.
-    state.scenario_table[k_line_identity_slot].text = text_in_windows_1252(state.scenario_name);
-    state.scenario_table[k_train_identity_slot].text = text_in_windows_1252(state.train_code);
+    set_identity_texts(state);
     if (read_line_source(context) == LinePhaseEnd::go_on) {
       read_train_source(context);
     }
@@ -59,6 +63,27 @@ void memorizza_dati(BuildState& state, const Workspace& workspace) {
   } catch (const std::exception& failure) {
     take_failure_path(context, failure.what());
   }
+}
+
+}  // namespace scenario
+
+namespace scenario {
+
+bool check_after_stop(BuildState& state, const Workspace& workspace, const CheckingRun& run) {
+  ReaderContext context{state, workspace};
+  context.checking = &run;
+  try {
+    set_identity_texts(state);
+    read_line_source(context);
+    // Without "[generale]" the line source gave nothing: the train source is checked all the same.
+    state.build_error = 0;
+    context.ensure_grid();
+    read_train_source(context);
+  } catch (const std::exception&) {
+    // Only a failure outside every record gets here (the train source ending in its header
+    // search): what was found until then stays.
+  }
+  return !context.positions_unchecked;
 }
 
 }  // namespace scenario

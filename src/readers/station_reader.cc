@@ -176,13 +176,18 @@ RecordEnd read_station(TrainReading& reading) {
     return stop_at_grid_end(reading, position);
   }
   if (!is_multiple_of(position, 50)) {
-    return leave_reading(reading, 8, position);
+    leave_reading(reading, 8, position);
+    state.trace.error_detail =
+        "stazione: position " + std::to_string(position) + " m is not a multiple of 50";
+    return RecordEnd::finished;
   }
   entry.flag_a = reader.read_byte();
   const std::int32_t length = reader.read_long();
   if (!is_multiple_of(length, 100)) {
     leave_reading(reading, 9, position);
     context.error_at(reader, 2);
+    state.trace.error_detail =
+        "stazione: length " + std::to_string(length) + " m is not a multiple of 100";
     return RecordEnd::finished;
   }
   if (length < 0) {

@@ -30,11 +30,12 @@ void check_16_bits(ReaderContext& context, const FieldReader& reader, std::size_
 }  // namespace
 
 void check_speed_limit(ReaderContext& context, const FieldReader& reader, std::int32_t speed) {
-  if (speed < 0 || speed > 1275) {
+  if (speed < k_lowest_speed || speed > k_highest_speed) {
     context.warn(reader, 1, Finding::speed_limit_range,
                  "velocita: speed " + text(speed) +
-                     " km/h is outside 0 to 1275; cells store the speed divided by 5 in one "
-                     "byte, and a speed that does not fit stops the reading");
+                     " km/h is outside -2 to 1277: cells store the speed divided by 5, rounded, "
+                     "in one byte (0 to 255), so no cell can hold it and writing it stops the "
+                     "reading with error 25");
   } else if (speed % 5 != 0) {
     context.warn(reader, 1, Finding::speed_limit_multiple,
                  "velocita: speed " + text(speed) +

@@ -11,20 +11,26 @@ namespace {
 constexpr std::size_t k_general = k_general_slot;
 constexpr std::size_t k_train_identity = k_train_identity_slot;
 
-/// A cell stores its speed limit in km/h divided by 5; a speed whose fifth does not fit a byte
-/// (above 1277 km/h or below -2 km/h) cannot be stored and fails the reading.
-std::uint8_t speed_limit_value(std::int32_t speed) {
-  const std::int64_t fifth = round_half_even(speed, 5);
-  if (fifth < 0 || fifth > 255) {
-    throw ModelError("a speed limit of " + std::to_string(speed) + " km/h does not fit a cell");
-  }
-  return static_cast<std::uint8_t>(fifth);
+std::string speed_does_not_fit(std::int32_t speed) {
+  return "velocita: speed " + std::to_string(speed) + " km/h does not fit a cell (-2 to 1277 km/h)";
 }
 
+/// A cell stores its speed limit in km/h divided by 5; a speed whose fifth does not fit a byte
+/// (above 1277 km/h or below -2 km/h) cannot be stored and fails the reading, when it is first
+/// written: at the next speed limit or at the end. The failure names the record that gave it.
 void write_speed(TrainReading& reading) {
   ReaderContext& context = reading.context;
-  const std::uint8_t value = speed_limit_value(context.current_speed);
-  context.state.track_grid.at(context.speed_cell).speed_limit = value;
+  const std::int32_t speed = context.current_speed;
+  const std::int64_t fifth = round_half_even(speed, 5);
+  if (fifth < 0 || fifth > 255) {
+    const std::string message = speed_does_not_fit(speed);
+    if (!context.speed_record) {
+      throw ModelError(message);
+    }
+    const EarlierRecord& record = *context.speed_record;
+    throw ReadFailure(record.place.line, record.column, record.last_column, message);
+  }
+  context.state.track_grid.at(context.speed_cell).speed_limit = static_cast<std::uint8_t>(fifth);
   ++context.speed_cell;
 }
 
@@ -90,6 +96,13 @@ RecordEnd read_speed_point(TrainReading& reading) {
       }
       write_speed(reading);
     } while (context.speed_cell < first_cell);
+  }
+  context.speed_record = context.earlier_record(reading.reader, 1, speed);
+  if (context.checking != nullptr && (speed < k_lowest_speed || speed > k_highest_speed)) {
+    // Checking: refused at once, so that the next speed limits are checked with the last one
+    // that fits.
+    throw ReadFailure(context.speed_record->place.line, context.speed_record->column,
+                      context.speed_record->last_column, speed_does_not_fit(speed));
   }
   context.current_speed = speed;
   return RecordEnd::go_on;

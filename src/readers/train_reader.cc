@@ -78,7 +78,7 @@ RecordEnd dispatch(TrainReading& reading, const std::string& field) {
                       (keyword.also == nullptr || contains_ignore_case(field, keyword.also)));
   }
   if (!known) {
-    check_unknown_keyword(reading.context, train_record_keywords());
+    check_unknown_keyword(reading.context, SourcePart::train_records);
   }
   for (const Keyword& keyword : k_keywords) {
     if (contains_ignore_case(field, keyword.word) &&
@@ -97,25 +97,33 @@ RecordEnd dispatch(TrainReading& reading, const std::string& field) {
 /// a keyword field.
 RecordEnd read_records(TrainReading& reading) {
   FieldReader& reader = reading.reader;
+  BuildTrace& trace = reading.state().trace;
   std::string& field = reading.state().current_field;
+  const auto read_to_end = [&trace] {
+    trace.reached.train_source = ReadingReach::k_read_whole;
+    return RecordEnd::end_sequence;
+  };
   for (;;) {
     if (reader.at_end()) {
-      return RecordEnd::end_sequence;
+      return read_to_end();
     }
     reading.context.read_keyword(reader, SourceKind::train_source);
     if (reader.at_end()) {
-      return RecordEnd::end_sequence;
+      return read_to_end();
     }
     for (int skipped = 0; skipped < 2 && contains_exact(field, "-"); ++skipped) {
       reading.context.read_keyword(reader, SourceKind::train_source);
       if (reader.at_end()) {
-        return RecordEnd::end_sequence;
+        return read_to_end();
       }
     }
     // A copy: the station handler reads its name, and nothing may change the field under test.
     const std::string keyword_field = field;
-    const RecordEnd end = dispatch(reading, keyword_field);
+    const RecordEnd end = reading.context.one_record<RecordEnd>(
+        reader, RecordEnd::go_on,
+        [&reading, &keyword_field] { return dispatch(reading, keyword_field); });
     if (end != RecordEnd::go_on) {
+      trace.reached.train_source = trace.current.line;
       return end;
     }
   }
@@ -137,6 +145,7 @@ void run_end_sequence(TrainReading& reading) {
   complete_fills(reading);
   if (!progressives_on_raster(reading.state().scenario_table)) {
     record_error(reading.state(), 2);  // replaces a code 15 set just before
+    reading.state().trace.error_detail = reading.state().trace.off_raster_detail;
   }
 }
 
@@ -146,11 +155,16 @@ void read_train_source(ReaderContext& context) {
   // No existence test: a missing train source is a failure like any other.
   // A code the line source left (15) ends the train reading at its first signal or slowdown.
   if (context.state.build_error > 0) {
+    const BuildTrace& trace = context.state.trace;
+    context.state.trace.line_phase_error =
+        LinePhaseError{context.state.build_error, context.state.build_error_position,
+                       trace.error_place, trace.error_column, trace.error_last_column};
     context.state.trace.line_phase_position = context.state.build_error_position;
   }
   // From here on a failure belongs to the train source, even one on its first field.
   context.state.trace.current = SourcePlace{SourceKind::train_source, 1};
   context.state.trace.current_column = 1;
+  context.state.trace.current_last_column = 1;
   const std::string content = context.workspace.files.read_file(context.train_source_path());
   FieldReader reader(content);
   context.watch(reader);
@@ -161,11 +175,19 @@ void read_train_source(ReaderContext& context) {
   for (;;) {
     context.read_keyword(reader, SourceKind::train_source);
     if (reader.at_end()) {
-      context.state.trace.diagnostics.push_back(Diagnostic{
-          Severity::warning, SourcePlace{SourceKind::train_source, 1}, 1,
-          Finding::no_general_section,
+      context.state.trace.reached.train_source = ReadingReach::k_read_whole;
+      // The files would hold a train with no stations, signals or speed: an error, although
+      // the build sets no code and --keep-going writes them all the same.
+      context.state.trace.diagnostics.push_back(make_finding(
+          Finding::no_general_section, SourcePlace{SourceKind::train_source, 1}, 0,
           "the train source has no field \"[generale]\" followed by records: nothing of it is "
-          "read (no stations, signals, slowdowns or speed limits; the train's values stay 0)"});
+          "read, so the scenario would have no stations, signals, slowdowns or speed limits and "
+          "the train's values would stay 0; write \"[generale]\" before its records"));
+      if (const CheckingRun* checking = context.checking) {
+        // New when the build never got to the train source.
+        context.keep_after_stop(context.state.trace.diagnostics.size() - 1,
+                                checking->reached.train_source == 0);
+      }
       break;
     }
     if (contains_ignore_case(context.state.current_field, "[generale]")) {
@@ -178,9 +200,23 @@ void read_train_source(ReaderContext& context) {
 
   const RecordEnd end = read_records(reading);
   context.log_record(reader);  // the file's last record
-  if (end == RecordEnd::end_sequence) {
-    run_end_sequence(reading);
+  if (end != RecordEnd::end_sequence) {
+    return;
   }
+  const CheckingRun* checking = context.checking;
+  if (checking == nullptr) {
+    run_end_sequence(reading);
+    return;
+  }
+  // Checking: the progressive entries' code is new when the build never got to the end.
+  const std::size_t findings_before = context.state.trace.diagnostics.size();
+  run_end_sequence(reading);
+  if (context.state.build_error != 0) {
+    checking->tell_code(context.state);
+    context.state.build_error = 0;
+  }
+  context.keep_after_stop(findings_before,
+                          checking->reached.train_source != ReadingReach::k_read_whole);
 }
 
 }  // namespace scenario

@@ -30,6 +30,10 @@ void check_mountain(ReaderContext& context, const FieldReader& reader, std::int3
 void check_speed_board(ReaderContext& context, const FieldReader& reader,
                        const std::array<std::int32_t, 8>& values);
 
+/// The speed limits a cell can hold: a fifth of the speed, rounded, fits a byte.
+inline constexpr std::int32_t k_lowest_speed = -2;
+inline constexpr std::int32_t k_highest_speed = 1277;
+
 /// Train source. `values` are the record's values in order (the position first).
 void check_speed_limit(ReaderContext& context, const FieldReader& reader, std::int32_t speed);
 void check_adhesion(ReaderContext& context, const FieldReader& reader, std::int32_t adhesion);

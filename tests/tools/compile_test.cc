@@ -92,7 +92,7 @@ TEST_F(CompileTest, AReaderErrorWritesNothingUnlessKeepGoing) {
       ":16:1: note: cell 300 already holds this record's slowdown start\n"
       "rallentamento,  14950,    60,  200, 0,  1,  60\n^~~~~~~~~~~~~\n";
   const std::string counts = "0 warnings and 1 error; the reading stopped at line 21 of " +
-                             train_path().string() + ", so later records were not checked\n";
+                             train_path().string() + ": nothing was found after it\n";
 
   ToolRun run = run_tool(compile_args());
   EXPECT_EQ(run.status, 1);
@@ -115,6 +115,38 @@ TEST_F(CompileTest, AReaderErrorWritesNothingUnlessKeepGoing) {
   EXPECT_EQ(report.at("written"), json({"Small_TX 1.sim", "Small_TX 1.dat"}));
   EXPECT_EQ(report.at("line"), 21);
   EXPECT_EQ(report.at("meaning"), "signal on an occupied cell");
+}
+
+// After an error code the reading stops, but the rest is checked: each later finding says so.
+TEST_F(CompileTest, FindingsAfterTheStopAreToldWithANote) {
+  std::vector<std::string> train = train_with("segnale,  14950,  2, 4, 1,  0, 0,  1,  3,1,0, 0");
+  train.insert(train.end() - 2, "aderenza, 19000, 300");
+  write_sources(small_line_source(), train);
+  const std::string file = train_path().string();
+  ToolRun run = run_tool(compile_args());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find(file +
+                         ":22:18: warning: aderenza: adhesion 300 is outside 0 to 255; "
+                         "cells keep its low 8 bits, 44 [adhesion-range]\n"
+                         "aderenza, 19000, 300\n"
+                         "                 ^~~\n"
+                         "note: not built: the reading stopped at " +
+                         file + ":21\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("1 warning and 1 error; the reading stopped at line 21 of " + file +
+                         ": 1 finding after it was checked but not built\n"),
+            std::string::npos)
+      << run.err;
+
+  run = run_tool(compile_args({"--json"}));
+  const json diagnostics = json::parse(run.out).at("diagnostics");
+  ASSERT_EQ(diagnostics.size(), 2U);
+  EXPECT_EQ(diagnostics[0].at("code"), "E16");
+  EXPECT_EQ(diagnostics[0].at("after_stop"), false);
+  EXPECT_EQ(diagnostics[1].at("code"), "adhesion-range");
+  EXPECT_EQ(diagnostics[1].at("after_stop"), true);
+  EXPECT_EQ(diagnostics[1].at("note"), "not built: the reading stopped at " + file + ":21");
 }
 
 TEST_F(CompileTest, ErrorsNameTheirPlaceAndWhatOccupiesTheCell) {
@@ -142,9 +174,9 @@ TEST_F(CompileTest, ErrorsNameTheirPlaceAndWhatOccupiesTheCell) {
        "holds a station marker [E7]"},
       {"station off the raster", small_line_source(),
        train_with("stazione,   19025,  2,  700,  0, 0, 0,  1,1,0,  4,1,1,   99,  14,30, 0, D"),
-       "Small_TX 1-.txt:21:13: error: station position is not a multiple of 50 at 19025 m"},
+       "Small_TX 1-.txt:21:13: error: stazione: position 19025 m is not a multiple of 50 [E8]"},
       {"number that is not one", small_line_source(), train_with("sabbia,  lots"),
-       "Small_TX 1-.txt:21:10: error: \"lots\" is not a number; the reading stopped there"},
+       "Small_TX 1-.txt:21:10: error: \"lots\" is not a number [E25]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

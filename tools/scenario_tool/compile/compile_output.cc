@@ -1,5 +1,6 @@
 #include "scenario_tool/compile/compile_output.h"
 
+#include "compile/after_stop.h"
 #include "compile/build_findings.h"
 #include "model/error_codes.h"
 #include "model/stamping.h"
@@ -17,16 +18,23 @@ std::string joined(const std::vector<std::string>& names) {
   return out;
 }
 
-/// The place where the reading stopped, when a reader's code stopped it.
+/// Where the reading stopped, when a code stopped it before the end of a source, and what was
+/// found beyond it.
 std::string stopped_note(const CompileOutcome& outcome) {
-  const SourcePlace& place = outcome.state.trace.error_place;
-  const std::string file = place_file(place, shown_sources(outcome));
-  if (outcome.result.build_error == 0 || outcome.result.build_error == 2 || file.empty() ||
-      place.line <= 0) {
+  if (!outcome.compiled || outcome.result.build_error == 0) {
     return "";
   }
-  return "; the reading stopped at line " + std::to_string(place.line) + " of " + file +
-         ", so later records were not checked";
+  const std::string stop =
+      reading_stop(outcome.state.trace.reached, outcome.line.name(), outcome.train.name());
+  if (stop.empty()) {
+    return "";
+  }
+  const std::size_t after = outcome.count_after_stop();
+  std::string note = "; the reading stopped at " + stop;
+  note += after == 0 ? std::string(": nothing was found after it")
+                     : ": " + std::to_string(after) + (after == 1 ? " finding" : " findings") +
+                           " after it " + (after == 1 ? "was" : "were") + " checked but not built";
+  return shown(note);
 }
 
 /// What became of the binary files, for a build that did not succeed or was not written.
@@ -65,7 +73,9 @@ nlohmann::json compile_json(const CompileReport& report) {
       {"compiled", outcome.compiled},
       {"succeeded", report.succeeded()},
       {"werror_failed", outcome.werror_failed()},
-      {"diagnostics", diagnostics_json(outcome.diagnostics, shown_sources(outcome))}};
+      {"diagnostics",
+       diagnostics_json(outcome.diagnostics, shown_sources(outcome),
+                        [&outcome](const Diagnostic& d) { return outcome.after_stop_note(d); })}};
   if (!report.failure.empty()) {
     json["error"] = utf8_text(report.failure);
     json["error_kind"] = "failure";
@@ -99,7 +109,7 @@ nlohmann::json compile_json(const CompileReport& report) {
 void print_compile_report(const CompileReport& report, std::ostream& out, std::ostream& err) {
   const CompileOutcome& outcome = report.outcome;
   for (const Diagnostic& d : outcome.diagnostics) {
-    err << format_diagnostic(d, shown_sources(outcome), report.colour);
+    err << format_diagnostic(d, shown_sources(outcome), report.colour, outcome.after_stop_note(d));
   }
   if (report.check_only) {
     if (report.succeeded()) {
