@@ -50,14 +50,14 @@ bool is_number(std::string_view field) {
 }
 
 /// A record kind by the words its keyword field holds (letter case ignored), and its part.
-struct RecordKind {
+struct KeywordKind {
   std::string_view word;
   std::string_view also;  // a second word the field must hold, or none
   std::string_view name;
   SourcePart part;
 };
 
-constexpr RecordKind k_record_kinds[] = {
+constexpr KeywordKind k_record_kinds[] = {
     {"lunghezza", "percorso", "the line length", SourcePart::line_general},
     {"progressiva", "", "a progressive entry", SourcePart::line_general},
     {"sfondo", "", "a background value", SourcePart::line_general},
@@ -79,8 +79,8 @@ constexpr RecordKind k_record_kinds[] = {
     {"stazione", "", "a station", SourcePart::train_records},
 };
 
-const RecordKind* kind_of(std::string_view field, SourcePart part) {
-  for (const RecordKind& kind : k_record_kinds) {
+const KeywordKind* keyword_kind(std::string_view field, SourcePart part) {
+  for (const KeywordKind& kind : k_record_kinds) {
     if (kind.part != part && contains_ignore_case(field, kind.word) &&
         contains_ignore_case(field, kind.also)) {
       return &kind;
@@ -90,7 +90,7 @@ const RecordKind* kind_of(std::string_view field, SourcePart part) {
 }
 
 /// Where a record of `kind` belongs, seen from `part`, and what became of it here.
-std::string misplaced(const RecordKind& kind, SourcePart part) {
+std::string misplaced(const KeywordKind& kind, SourcePart part) {
   std::string text = " is ";
   text += kind.name;
   if (part == SourcePart::line_general) {
@@ -123,11 +123,6 @@ std::span<const std::string_view> keywords_of(SourcePart part) {
       break;
   }
   return k_train_records;
-}
-
-std::string_view record_of_another_part(std::string_view field, SourcePart part) {
-  const RecordKind* kind = kind_of(field, part);
-  return kind == nullptr ? std::string_view{} : kind->name;
 }
 
 std::size_t edit_distance(std::string_view a, std::string_view b) {
@@ -176,7 +171,7 @@ std::string_view check_unknown_keyword(ReaderContext& context, SourcePart part) 
     return {};
   }
   std::string message = quoted_text(field);
-  const RecordKind* elsewhere = kind_of(field, part);
+  const KeywordKind* elsewhere = keyword_kind(field, part);
   if (elsewhere != nullptr) {
     message += misplaced(*elsewhere, part);
   } else if (is_number(field)) {

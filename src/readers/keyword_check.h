@@ -15,10 +15,6 @@ enum class SourcePart : std::uint8_t { line_general, line_records, train_records
 /// The keywords as the writers write them, for "did you mean" in findings.
 std::span<const std::string_view> keywords_of(SourcePart part);
 
-/// The kind of record `field` holds the keyword of, in plain words ("a curve record"), when it
-/// belongs to a part other than `part`; empty when it belongs to none.
-std::string_view record_of_another_part(std::string_view field, SourcePart part);
-
 /// Edit distance of `a` and `b`: insertions, deletions, substitutions and swaps of two
 /// neighbouring letters each count 1 ("stazoine" is 1 from "stazione").
 std::size_t edit_distance(std::string_view a, std::string_view b);

@@ -126,7 +126,7 @@ struct ReaderContext {
   template <typename Step>
   Step one_record(FieldReader& reader, Step next, const std::function<Step()>& read) {
     const std::size_t findings_before = state.trace.diagnostics.size();
-    const SourcePlace record_place = state.trace.current;
+    const SourcePlace record_at = state.trace.current;
     Step step = next;
     try {
       step = read();
@@ -142,7 +142,7 @@ struct ReaderContext {
       }
       record_failure(failure.what(), nullptr);
     }
-    if (checking != nullptr && end_checked_record(reader, findings_before, record_place)) {
+    if (checking != nullptr && end_checked_record(reader, findings_before, record_at)) {
       step = next;
     }
     return step;
@@ -157,7 +157,7 @@ struct ReaderContext {
   /// and keeps the findings from `findings_before` on only when `record` lies beyond the build's
   /// reach. Returns true when a code was told.
   bool end_checked_record(FieldReader& reader, std::size_t findings_before,
-                          const SourcePlace& record);
+                          const SourcePlace& record_at);
   /// Checking run: keeps the findings from `findings_before` on, marked as found after the
   /// build stopped, when `beyond` (and they do not need a real grid); drops them otherwise.
   void keep_after_stop(std::size_t findings_before, bool beyond);

@@ -103,7 +103,7 @@ ReadFailure ReaderContext::explained(const FieldReader& reader, const ReadFailur
 }
 
 bool ReaderContext::end_checked_record(FieldReader& reader, std::size_t findings_before,
-                                       const SourcePlace& record_place) {
+                                       const SourcePlace& record_at) {
   bool told = false;
   if (state.build_error != 0) {
     checking->tell_code(state);
@@ -119,7 +119,7 @@ bool ReaderContext::end_checked_record(FieldReader& reader, std::size_t findings
     reader.skip_rest_of_line();
     told = true;
   }
-  keep_after_stop(findings_before, checking->reached.beyond(record_place));
+  keep_after_stop(findings_before, checking->reached.beyond(record_at));
   return told;
 }
 

@@ -34,7 +34,7 @@ inline std::vector<std::string> line_source() {
           "montagna, 8000, 9000, 11",
           "[cartelli]",
           "indicatori_vmax, 2950, 140, 160, 170, 0, 140, 160, 170, 0",
-          "cartello_indicatore, 9750, (Km 208+500)",
+          "cartello_indicatore, 9750, (Km 120+750)",
           "[fine]"};
 }
 
