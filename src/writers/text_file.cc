@@ -1,5 +1,6 @@
 #include "writers/text_file.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/windows_1252.h"
@@ -20,16 +21,18 @@ TextTable fill_text_table(std::span<const std::string_view> lines) {
   return table;
 }
 
-std::string text_file_bytes(const TextTable& table) {
+std::string text_lines_bytes(std::span<const std::string> lines) {
   std::string bytes;
-  for (const std::string& entry : table) {
-    if (entry == k_end_sentinel) {
-      break;
-    }
-    bytes += utf8_to_windows_1252(entry);
+  for (const std::string& line : lines) {
+    bytes += utf8_to_windows_1252(line);
     bytes += "\r\n";
   }
   return bytes;
+}
+
+std::string text_file_bytes(const TextTable& table) {
+  const auto sentinel = std::find(table.begin(), table.end(), k_end_sentinel);
+  return text_lines_bytes(std::span<const std::string>(table.begin(), sentinel));
 }
 
 void write_text_file(const Workspace& workspace, const std::string& name, const TextTable& table) {

@@ -29,6 +29,10 @@ TextTable fill_text_table(std::span<const std::string_view> lines);
 /// CR LF, no byte-order mark. A table without the sentinel gives all its entries, 0 to 1000.
 std::string text_file_bytes(const TextTable& table);
 
+/// The bytes of a text file of `lines` (UTF-8): each in Windows-1252, followed by CR LF, no
+/// byte-order mark. A character the code page lacks becomes "?".
+std::string text_lines_bytes(std::span<const std::string> lines);
+
 /// The text file writing routine: replaces the file `name` of the workspace folder by the table's
 /// text in one atomic step, whatever the file held before. Throws FileError.
 void write_text_file(const Workspace& workspace, const std::string& name, const TextTable& table);

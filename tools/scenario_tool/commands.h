@@ -24,6 +24,7 @@ struct Command {
 
 CommandAction define_check(CLI::App& app);
 CommandAction define_compile(CLI::App& app);
+CommandAction define_documents(CLI::App& app);
 CommandAction define_dump(CLI::App& app);
 CommandAction define_explain(CLI::App& app);
 CommandAction define_plot(CLI::App& app);
@@ -36,6 +37,9 @@ inline constexpr Command k_commands[] = {
     {"check", "compile a line source and a train source and report every finding; write nothing",
      define_check},
     {"compile", "compile a line source and a train source into the binary files", define_compile},
+    {"documents",
+     "write the driver's train card, slowdown order and notes for a line and a train source",
+     define_documents},
     {"dump", "print a binary file (profile, scenario table or grid) for a person, as JSON or CSV",
      define_dump},
     {"explain", "print what a finding's code means and its paragraph of the reference",

@@ -4,17 +4,16 @@
 #include <nlohmann/json.hpp>
 
 #include "compile/compile_scenario.h"
-#include "compile/scenario_identity.h"
 #include "model/file_names.h"
 #include "model/finding_registry.h"
 #include "output/binary_files.h"
 #include "platform/console.h"
 #include "platform/posix_file_system.h"
-#include "platform/same_file.h"
 #include "readback/scenario_files.h"
 #include "scenario_tool/args.h"
 #include "scenario_tool/commands.h"
 #include "scenario_tool/compile/compile_output.h"
+#include "scenario_tool/compile/compile_sources.h"
 
 namespace scenario::tool {
 namespace fs = std::filesystem;
@@ -23,55 +22,15 @@ namespace {
 
 /// What the compile and check commands' lines give.
 struct CompileCommandOptions {
-  std::string line;
-  std::string train;
-  std::string out;         // compile only
-  std::string scenario;    // empty: taken from the line source's file name
-  std::string train_code;  // empty: taken from the train source's file name
+  NamedSources sources;
+  std::string out;  // compile only
   bool no_profile = false;
   bool keep_going = false;
   bool json = false;
   bool werror = false;
   std::string colour = "auto";
-  std::string encoding = "auto";
   std::vector<std::string> severities;  // -W CODE=LEVEL, as given
 };
-
-/// One file the build writes or reads, and what it is to the author.
-struct NamedFile {
-  fs::path path;
-  std::string role;
-};
-
-/// Refuses a build whose binary files would overwrite each other or one of the sources (the
-/// train code "linea" makes the grid file's name the profile file's), before anything is written.
-/// The profile file's name counts even with --no-profile: an earlier profile must stay.
-void refuse_overlaps(const std::vector<NamedFile>& outputs, const std::vector<NamedFile>& sources) {
-  for (std::size_t i = 0; i < outputs.size(); ++i) {
-    for (std::size_t j = i + 1; j < outputs.size(); ++j) {
-      if (same_file(outputs[i].path, outputs[j].path)) {
-        throw ToolError(outputs[j].path.string() + ": the " + outputs[j].role + " and the " +
-                        outputs[i].role +
-                        " would be the same file; nothing was written (choose another scenario "
-                        "name or train code)");
-      }
-    }
-    for (const NamedFile& source : sources) {
-      if (same_file(outputs[i].path, source.path)) {
-        throw ToolError(outputs[i].path.string() + ": the " + outputs[i].role +
-                        " would be written over the " + source.role + " " + source.path.string() +
-                        "; nothing was written (choose another --out)");
-      }
-    }
-  }
-}
-
-SourceEncoding encoding_named(const std::string& name) {
-  if (name == "utf-8") {
-    return SourceEncoding::utf8;
-  }
-  return name == "windows-1252" ? SourceEncoding::windows_1252 : SourceEncoding::automatic;
-}
 
 /// The -W choices as typed values. Throws UsageError for a code nobody knows (naming the nearest),
 /// a level other than error, warning and off, and a finding that is an error by itself.
@@ -105,19 +64,6 @@ std::vector<SeverityOverride> severity_overrides(const std::vector<std::string>&
     overrides.push_back(chosen);
   }
   return overrides;
-}
-
-/// An author's source file read whole, or the finding that says why it could not be.
-std::string read_source(const std::string& file, SourceKind kind, Diagnostics& failures) {
-  try {
-    return read_whole_file(file, source_read_limit());
-  } catch (const ToolError& error) {
-    const char* which =
-        kind == SourceKind::line_source ? "the line source (--line)" : "the train source (--train)";
-    failures.push_back(make_finding(Finding::source_unreadable, SourcePlace{}, 0,
-                                    std::string(which) + " cannot be read: " + error.what()));
-    return {};
-  }
 }
 
 /// Writes the built files into the author's folder as one set: all of them replaced, or none.
@@ -158,42 +104,30 @@ bool colour_wanted(const std::string& choice, const std::ostream& err) {
 
 int compile(const CompileCommandOptions& options, bool check_only, std::ostream& out,
             std::ostream& err) {
-  CompileRequest request;
-  request.options.with_profile = !options.no_profile;
-  request.options.encoding = encoding_named(options.encoding);
-  request.options.keep_going = options.keep_going;
-  request.options.werror = options.werror;
-  request.options.severities = severity_overrides(options.severities);
-  // The files are read before their names are compared: a missing file is named as such.
-  Diagnostics failures;
-  const std::string line = read_source(options.line, SourceKind::line_source, failures);
-  const std::string train = read_source(options.train, SourceKind::train_source, failures);
-  request.line = SourceInput{line, options.line};
-  request.train = SourceInput{train, options.train};
-  std::string failure = failures.empty() ? "" : failures.front().message;
-  if (failures.empty()) {
-    try {
-      const ScenarioIdentity identity =
-          identity_of_sources(options.line, options.train, options.scenario, options.train_code);
-      request.scenario_name = identity.name;
-      request.train_code = identity.code;
-    } catch (const IdentityError& error) {
-      throw UsageError(error.what());
+  CompileOptions compile_options;
+  compile_options.with_profile = !options.no_profile;
+  compile_options.keep_going = options.keep_going;
+  compile_options.werror = options.werror;
+  compile_options.severities = severity_overrides(options.severities);
+  CompileOutcome outcome = compile_named_sources(options.sources, compile_options);
+  std::string failure;
+  for (const Diagnostic& d : outcome.diagnostics) {
+    if (failure.empty() && d.finding == Finding::source_unreadable) {
+      failure = d.message;
     }
   }
-  CompileOutcome outcome = failures.empty() ? compile_scenario(request)
-                                            : uncompiled_outcome(request, std::move(failures));
 
   std::vector<std::string> written;
   if (!check_only && outcome.may_write()) {
     const fs::path out_dir = options.out;
     try {
+      // The profile file's name counts even with --no-profile: an earlier profile must stay.
       refuse_overlaps(
           {{out_dir / profile_file_name(outcome.scenario_name), "profile file"},
            {out_dir / table_file_name(outcome.scenario_name, outcome.train_code),
             "scenario-table file"},
            {out_dir / grid_file_name(outcome.scenario_name, outcome.train_code), "grid file"}},
-          {{options.line, "line source"}, {options.train, "train source"}});
+          {{options.sources.line, "line source"}, {options.sources.train, "train source"}});
       written = write_built_files(outcome, out_dir, failure);
     } catch (const ToolError& error) {
       failure = error.what();
@@ -211,23 +145,8 @@ int compile(const CompileCommandOptions& options, bool check_only, std::ostream&
   return report.succeeded() ? 0 : 1;
 }
 
-/// The options `compile` and `check` share.
-void add_source_options(CLI::App& app, CompileCommandOptions& options) {
-  app.add_option("--line", options.line, "the line source NAME_linea.txt")
-      ->type_name("FILE")
-      ->required();
-  app.add_option("--train", options.train, "the train source NAME_CODE-.txt")
-      ->type_name("FILE")
-      ->required();
-}
-
 void add_build_options(CLI::App& app, CompileCommandOptions& options) {
-  app.add_option("--scenario", options.scenario,
-                 "the scenario name (taken from NAME_linea.txt when left out)")
-      ->type_name("NAME");
-  app.add_option("--train-code", options.train_code,
-                 "the train code (taken from NAME_CODE-.txt when left out)")
-      ->type_name("CODE");
+  add_identity_options(app, options.sources);
   app.add_flag("--no-profile", options.no_profile,
                "do not build the plan of the line (no NAME_linea.dat)");
   app.add_flag("--keep-going", options.keep_going,
@@ -245,11 +164,7 @@ void add_build_options(CLI::App& app, CompileCommandOptions& options) {
   app.add_option("--color,--colour", options.colour, "colour the diagnostics (auto: on a terminal)")
       ->check(CLI::IsMember({"auto", "always", "never"}))
       ->type_name("WHEN");
-  app.add_option("--encoding", options.encoding,
-                 "how the sources are read (auto: UTF-8 when they are valid UTF-8 with letters "
-                 "beyond ASCII, converted; else Windows-1252 as they are)")
-      ->check(CLI::IsMember({"auto", "utf-8", "windows-1252"}))
-      ->type_name("NAME");
+  add_encoding_option(app, options.sources);
 }
 
 }  // namespace
@@ -259,7 +174,7 @@ CommandAction define_check(CLI::App& app) {
   app.footer(
       "Compiles a line source and a train source and reports every finding, writing nothing.\n"
       "It takes compile's options (but --out) and has compile's exit statuses.");
-  add_source_options(app, *options);
+  add_source_file_options(app, options->sources);
   add_build_options(app, *options);
   return
       [options](std::ostream& out, std::ostream& err) { return compile(*options, true, out, err); };
@@ -270,7 +185,7 @@ CommandAction define_compile(CLI::App& app) {
   app.footer(
       "Compiles a line source and a train source into the scenario's binary files in DIR.\n"
       "Your source files are only read, never changed or deleted.");
-  add_source_options(app, *options);
+  add_source_file_options(app, options->sources);
   app.add_option("--out", options->out, "the folder the binary files are written to")
       ->type_name("DIR")
       ->required();
