@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "model/file_names.h"
+#include "platform/replacement_names.h"
 #include "platform/windows_1252.h"
 
 namespace scenario {
@@ -65,15 +67,11 @@ void check_identity(const ScenarioIdentity& identity) {
                           given.option + " with characters it has");
     }
   }
-  // The longest name the build writes is NAME_CODE-.txt; file systems take at most 255 bytes.
-  constexpr std::size_t k_longest_file_name = 255;
-  const std::size_t longest = identity.name.size() + identity.code.size() + 6;
-  if (longest > k_longest_file_name) {
-    throw IdentityError("the scenario name (" + std::to_string(identity.name.size()) +
-                        " characters) and train code (" + std::to_string(identity.code.size()) +
-                        ") make the file name NAME_CODE-.txt " + std::to_string(longest) +
-                        " characters long, beyond the 255 a file name may have; give a shorter "
-                        "--scenario or --train-code");
+  // The binary files' names, with what their replacement makes beside them, must fit.
+  if (const std::string why = names_too_long(binary_file_names(identity.name, identity.code));
+      !why.empty()) {
+    throw IdentityError("the scenario name and train code make " + why +
+                        "; give a shorter --scenario or --train-code");
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace scenario {
 
@@ -29,6 +30,11 @@ inline std::string table_file_name(const std::string& s, const std::string& t) {
 }
 inline std::string grid_file_name(const std::string& s, const std::string& t) {
   return s + "_" + t + ".dat";
+}
+
+/// The binary files' names, as a build with the profile writes them: profile, table, grid.
+inline std::vector<std::string> binary_file_names(const std::string& s, const std::string& t) {
+  return {profile_file_name(s), table_file_name(s, t), grid_file_name(s, t)};
 }
 
 }  // namespace scenario

@@ -152,8 +152,8 @@ std::string encode_grid(const TrackGrid& grid) {
 
 std::string binary_set_outcome(const BinarySetError& error) {
   if (!error.earlier_kept()) {
-    return "the earlier binary files could not all be put back: the folder may hold files of "
-           "two builds";
+    return "the earlier binary files could not all be put back: those named hold the new build, "
+           "the others the earlier one";
   }
   if (error.with_profile()) {
     return "nothing was replaced: the earlier profile, table and grid files stay as they were";

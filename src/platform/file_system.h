@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -37,7 +38,8 @@ class ByteOutput {
 };
 
 /// A replacement of several files together that failed after some of them had taken their new
-/// content, and whose earlier content could not all be put back: the folder may hold a mix.
+/// content, and whose earlier content could not all be put back: the folder holds a mix. The
+/// reason names each file not put back, and where its earlier content is kept, if anywhere.
 class SetNotRestoredError : public FileError {
  public:
   using FileError::FileError;
@@ -47,6 +49,12 @@ class SetNotRestoredError : public FileError {
 struct FileToReplace {
   std::filesystem::path path;
   std::function<void(ByteOutput&)> produce;
+};
+
+/// Keeps other runs from replacing some files for as long as it lives (see FileSystem::hold).
+class FileHold {
+ public:
+  virtual ~FileHold() = default;
 };
 
 /// The file operations the build needs. Every file the build touches goes through here, so
@@ -63,11 +71,25 @@ class FileSystem {
   virtual std::string read_file(const std::filesystem::path& path) = 0;
 
   /// Replaces every file of the set or none: each is written to a temporary file beside it, and
-  /// the temporaries take the files' names only when all of them are complete. On failure (also
-  /// an exception from a `produce`) the temporaries are removed and every earlier file stays
-  /// complete and untouched. Throws FileError (SetNotRestoredError when a failed rename could not
-  /// be undone), or what a `produce` threw.
+  /// the temporaries take the files' names only when all of them are complete. The set's files
+  /// are held (`hold`) from before the first temporary to after the last rename, so that no
+  /// other run replaces any of them meanwhile. A name where something other than a regular file
+  /// stands (a folder, a FIFO, a device, a socket, a link to one) is refused before anything is
+  /// written; a link to a regular file is replaced by the file. On failure (also an exception
+  /// from a `produce`) the temporaries are removed and every earlier file stays complete and
+  /// untouched. Throws FileError (SetNotRestoredError when a failed rename could not be undone),
+  /// or what a `produce` threw.
   virtual void replace_files_with(const std::vector<FileToReplace>& files) = 0;
+
+  /// Keeps every other run from replacing any of `paths` until the returned hold is destroyed,
+  /// waiting a bounded time for a run that holds one of them. `replace_files_with` holds its own
+  /// files; a caller that writes files and reads them back across several replacements (the
+  /// program writes its sources, then reads and deletes them) holds all of their names, in one
+  /// call, for all of it. Throws FileError naming the file and the process that holds it.
+  virtual std::unique_ptr<FileHold> hold(const std::vector<std::filesystem::path>& paths) {
+    static_cast<void>(paths);
+    return std::make_unique<FileHold>();
+  }
 
   /// Replaces one file by one holding exactly what `produce` writes, as a set of one.
   void replace_file_with(const std::filesystem::path& path,
@@ -83,13 +105,5 @@ class FileSystem {
   /// Deletes the file. Throws FileError (also when it does not exist).
   virtual void remove_file(const std::filesystem::path& path) = 0;
 };
-
-/// The name under which the earlier file at `path` is kept while a set of several files takes
-/// its new names, so that a failed rename can put it back.
-std::filesystem::path earlier_name(const std::filesystem::path& path);
-
-/// The name of the temporary file that `replace_file` writes beside `path`. Fixed per target, so
-/// a run that was killed leaves at most one behind, and the next replacement reuses it.
-std::filesystem::path temporary_name(const std::filesystem::path& path);
 
 }  // namespace scenario

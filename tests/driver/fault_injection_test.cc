@@ -56,6 +56,7 @@ void expect_whole_files_and_set(const std::filesystem::path& folder, const Files
   for (const auto& [name, bytes] : now) {
     EXPECT_EQ(name.find(".tmp~"), std::string::npos) << "temporary file left: " << name;
     EXPECT_EQ(name.find(".old~"), std::string::npos) << "earlier file's second name left: " << name;
+    EXPECT_EQ(name.find(".lock"), std::string::npos) << "lock file left: " << name;
     if (is_source(name)) {
       continue;  // the text sources stay where a failure leaves them
     }

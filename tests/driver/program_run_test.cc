@@ -151,8 +151,9 @@ TEST(ProgramRun, AStatusLineNobodyReadsDoesNotStopTheBuild) {
   ::close(pipe_ends[1]);
 }
 
-// A stale temporary of each of the eight names the program writes, planted as a link to a file
-// outside the folder: nothing outside is written and every name ends as a regular file.
+// A temporary and an earlier file's second name of a killed run beside each of the eight names
+// the program writes, planted as links to a file outside the folder: they are removed, nothing
+// outside is written and every name ends as a regular file.
 TEST(ProgramRun, StaleTemporariesThatAreLinksAreNeverFollowed) {
   TempFolder folder;
   TempFolder outside;
@@ -161,7 +162,9 @@ TEST(ProgramRun, StaleTemporariesThatAreLinksAreNeverFollowed) {
   names.push_back("Velmara_Ostrina2_TX 2761-.txt");
   for (const std::string& name : names) {
     write_bytes(outside / name, "precious " + name);
-    std::filesystem::create_symlink(outside / name, folder / (name + ".tmp~"));
+    for (const char* left : {".999999999-0000abcd.tmp~", ".999999999-0000abcd.old~"}) {
+      std::filesystem::create_symlink(outside / name, folder / (name + left));
+    }
   }
 
   const RunResult run = run_program_in(folder.path());

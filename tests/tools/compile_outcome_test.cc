@@ -198,9 +198,14 @@ TEST_F(CompileOutcomeTest, NamesAndFilesThatDoNotFitAreToldApart) {
            ": cannot open: No such file or directory"},
       {"a name too long for a file name is blamed on the option, not on a scratch file",
        args("bin", {"--scenario", name, "--train-code", "X"}), 2,
-       "scenario_tool compile: the scenario name (300 characters) and train code (1) make the "
-       "file name NAME_CODE-.txt 307 characters long, beyond the 255 a file name may have; give "
-       "a shorter --scenario or --train-code\n"},
+       "scenario_tool compile: the scenario name and train code make a file name of 310 bytes, "
+       "whose replacement makes names of up to 335 bytes beside it (its temporary file), beyond "
+       "the 255 bytes a file name may have; give a shorter --scenario or --train-code\n"},
+      {"a name that fits but whose temporary would not is refused as well",
+       args("bin", {"--scenario", std::string(221, 'A'), "--train-code", "X"}), 2,
+       "scenario_tool compile: the scenario name and train code make a file name of 231 bytes, "
+       "whose replacement makes names of up to 256 bytes beside it (its temporary file), beyond "
+       "the 255 bytes a file name may have; give a shorter --scenario or --train-code\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -209,6 +214,11 @@ TEST_F(CompileOutcomeTest, NamesAndFilesThatDoNotFitAreToldApart) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(output_ / "bin"));
   }
+  // The longest names that fit are built (NAME_linea.dat of 230 bytes, its temporary of 255).
+  const ToolRun run =
+      run_tool(args("bin", {"--scenario", std::string(220, 'A'), "--train-code", "TX 1"}));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(folder_entries(output_ / "bin").size(), 3u);
 }
 
 }  // namespace
