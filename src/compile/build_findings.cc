@@ -19,6 +19,9 @@ std::string place_file(SourceKind source, const SourceNames& sources) {
     case SourceKind::stamping:
       return "stamping";
     case SourceKind::none:
+    case SourceKind::train_card:  // no build code concerns a document
+    case SourceKind::slowdown_order:
+    case SourceKind::notes:
       break;
   }
   return "";

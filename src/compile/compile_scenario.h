@@ -55,6 +55,9 @@ struct CompileOutcome {
   CompileOptions options;
   ShownSource line;  // the sources as findings show them
   ShownSource train;
+  ShownSource card;  // the driver's documents, when `check --documents` reads them
+  ShownSource order;
+  ShownSource notes;
   bool compiled = false;    // false when the sources could not be read as text (nothing was built)
   BuildState state;         // the compiled model: grid, table and the plan as its runs
   CompileResult result;     // build error code and position, the stamp's code, a missing grid

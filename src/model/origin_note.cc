@@ -14,6 +14,12 @@ std::string source_name(SourceKind source) {
       return "the automatic marker pass";
     case SourceKind::stamping:
       return "the stamping step";
+    case SourceKind::train_card:
+      return "the train card";
+    case SourceKind::slowdown_order:
+      return "the slowdown order";
+    case SourceKind::notes:
+      return "the notes";
     case SourceKind::none:
       break;
   }

@@ -14,6 +14,7 @@
 #include "scenario_tool/commands.h"
 #include "scenario_tool/compile/compile_output.h"
 #include "scenario_tool/compile/compile_sources.h"
+#include "scenario_tool/documents/documents_checked.h"
 
 namespace scenario::tool {
 namespace fs = std::filesystem;
@@ -23,6 +24,7 @@ namespace {
 /// What the compile and check commands' lines give.
 struct CompileCommandOptions {
   NamedSources sources;
+  DocumentFiles documents;  // check only
   std::string out;  // compile only
   bool no_profile = false;
   bool keep_going = false;
@@ -110,6 +112,9 @@ int compile(const CompileCommandOptions& options, bool check_only, std::ostream&
   compile_options.werror = options.werror;
   compile_options.severities = severity_overrides(options.severities);
   CompileOutcome outcome = compile_named_sources(options.sources, compile_options);
+  if (options.documents.any()) {
+    check_documents(outcome, options.documents);
+  }
   std::string failure;
   for (const Diagnostic& d : outcome.diagnostics) {
     if (failure.empty() && d.finding == Finding::source_unreadable) {
@@ -173,9 +178,12 @@ CommandAction define_check(CLI::App& app) {
   auto options = std::make_shared<CompileCommandOptions>();
   app.footer(
       "Compiles a line source and a train source and reports every finding, writing nothing.\n"
-      "It takes compile's options (but --out) and has compile's exit statuses.");
+      "It takes compile's options (but --out) and has compile's exit statuses. With\n"
+      "--documents (or --card, --order, --notes) it also compares the driver's documents\n"
+      "with the sources and reports each disagreement at its line and column.");
   add_source_file_options(app, options->sources);
   add_build_options(app, *options);
+  add_document_options(app, options->documents);
   return
       [options](std::ostream& out, std::ostream& err) { return compile(*options, true, out, err); };
 }

@@ -42,6 +42,12 @@ const ShownSource* source_of(const SourcePlace& place, const ShownSources& sourc
       return &sources.line;
     case SourceKind::train_source:
       return &sources.train;
+    case SourceKind::train_card:
+      return sources.card;
+    case SourceKind::slowdown_order:
+      return sources.order;
+    case SourceKind::notes:
+      return sources.notes;
     default:
       return nullptr;
   }

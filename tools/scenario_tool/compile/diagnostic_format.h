@@ -15,11 +15,14 @@ namespace scenario::tool {
 struct ShownSources {
   const ShownSource& line;
   const ShownSource& train;
+  const ShownSource* card = nullptr;  // the driver's documents, when they were read
+  const ShownSource* order = nullptr;
+  const ShownSource* notes = nullptr;
 };
 
 /// The sources of a compile, as its diagnostics show them.
 inline ShownSources shown_sources(const CompileOutcome& outcome) {
-  return {outcome.line, outcome.train};
+  return {outcome.line, outcome.train, &outcome.card, &outcome.order, &outcome.notes};
 }
 
 /// The file a diagnostic's place names, or "" when it is none of the author's files.

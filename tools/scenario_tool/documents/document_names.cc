@@ -67,16 +67,17 @@ std::optional<std::int64_t> read_km(const std::string& text) {
   return value;
 }
 
-bool names_station(const std::string& written, const std::string& name) {
+bool names_station(const std::string& written, const std::string& name, std::size_t width) {
   const std::string a = normalised(written);
   const std::string b = normalised(name);
   if (a == b) {
     return true;
   }
-  if (character_count(in_capitals(name)) <= k_place_width || a.empty()) {
+  if (character_count(in_capitals(name)) <= width || a.empty()) {
     return false;
   }
-  if (b.starts_with(a) && character_count(a) + 4 >= k_place_width) {
+  const std::size_t cut = character_count(normalised(cut_to(in_capitals(name), width)));
+  if (b.starts_with(a) && character_count(a) + 4 >= cut) {
     return true;  // cut to the cell, or a little shorter
   }
   const std::vector<std::string> wa = words_of(a);

@@ -16,9 +16,11 @@ inline constexpr std::size_t k_place_width = 27;
 std::string normalised(const std::string& name);
 
 /// True when `written` names the station `name`: the same letters whatever their case and the
-/// blanks around a dash; for a name longer than the card's cell, also the name cut to the cell
-/// or with words shortened to a point ("CIVITANOVA M.-MONTEGRANARO").
-bool names_station(const std::string& written, const std::string& name);
+/// blanks around a dash; for a name longer than its cell (`width` characters), also the name cut
+/// to the cell or a little shorter, or with words shortened to a point
+/// ("CIVITANOVA M.-MONTEGRANARO").
+bool names_station(const std::string& written, const std::string& name,
+                   std::size_t width = k_place_width);
 
 /// "121.030" or "121+030" as 121030 metres.
 std::optional<std::int64_t> read_km(const std::string& text);

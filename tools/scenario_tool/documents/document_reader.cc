@@ -174,13 +174,8 @@ ReadNotes read_notes(const std::vector<std::string>& lines) {
     const std::string& line = lines[i];
     const auto number = static_cast<std::int32_t>(i + 1);
     const std::string k_title = "Simulazione del tratto ";
-    if (const std::size_t at = line.find(k_title); at != std::string::npos && notes.route.empty()) {
-      const std::size_t begin = at + k_title.size();
-      const std::size_t del = line.find(" del ", begin);
-      if (del != std::string::npos) {
-        notes.route = cell_of(line, number, begin, del);
-        notes.train_code = cell_of(line, number, del + 5, line.size());
-      }
+    if (const std::size_t at = line.find(k_title); at != std::string::npos && notes.title.empty()) {
+      notes.title = cell_of(line, number, at + k_title.size(), line.size());
     }
     if (const std::size_t at = line.find(" codici");
         at != std::string::npos && notes.codes.empty()) {

@@ -55,9 +55,8 @@ struct ReadOrder {
 
 /// The notes' title and the facts its text states, where it states them.
 struct ReadNotes {
-  ReadCell route;        // "Rimini - Pescara Centrale" of "Simulazione del tratto ... del ..."
-  ReadCell train_code;   // "TX 2761"
-  ReadCell codes;        // "4" of "a 4 codici"
+  ReadCell title;  // "Rimini - Pescara Centrale del TX 2761 ..." after "Simulazione del tratto"
+  ReadCell codes;  // "4" of "a 4 codici"
   ReadCell braked_mass;  // "135" of "massa frenata del 135%"
 };
 

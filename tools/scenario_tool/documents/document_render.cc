@@ -25,7 +25,10 @@ std::string fitted(const std::string& name, std::size_t width, const std::string
   if (character_count(name) <= width) {
     return name;
   }
-  const std::string cut = cut_to(name, width);
+  std::string cut = cut_to(name, width);
+  while (!cut.empty() && cut.back() == ' ') {
+    cut.pop_back();
+  }
   made.cut.push_back(where + ": \"" + name + "\" cut to \"" + cut + "\" (" + std::to_string(width) +
                      " characters)");
   return cut;
@@ -118,9 +121,9 @@ struct CardMaker {
     header.train_number = facts.train_number;
     if (!facts.stations.empty()) {
       header.origin = fitted(with_capital_initials(facts.stations.front().name), k_card_route_width,
-                             "train card, da:", made);
+                             "train card's origin", made);
       header.destination = fitted(with_capital_initials(facts.stations.back().name),
-                                  k_card_route_width, "train card, a:", made);
+                                  k_card_route_width, "train card's destination", made);
     }
     if (!details.speed_class.empty()) {
       header.speed_class = details.speed_class;
