@@ -52,7 +52,8 @@ TEST(CheckDocuments, DocumentsMadeFromTheSourcesAgreeWithThem) {
 
 TEST(CheckDocuments, NamesCutToTheirCellsStillAgree) {
   // Names longer than the card's cells (27 characters, 22 in the route box, 28 for a slowdown's
-  // stations), and a last station whose name holds " DEL " as the notes' title does.
+  // stations), a last station whose name holds " DEL " as the notes' title does, and an accent
+  // the card writes as an apostrophe, as the program's documents do ("Localita'").
   TempFolder folder;
   const fs::path line = folder / "Valdora_linea.txt";
   const fs::path train = folder / "Valdora_R 3105-.txt";
@@ -61,6 +62,7 @@ TEST(CheckDocuments, NamesCutToTheirCellsStillAgree) {
   source = replaced(source, " VALDORA\r\n", " VALDORA SAN MARTINO DELLE ROCCHE\r\n");
   source = replaced(source, " SAN VITO ALTO\r\n", " SAN VITO ALTO DEL MONTE CORNACCHIO\r\n");
   source = replaced(source, " PIEVESCURA\r\n", " PIEVESCURA DEL PORTO\r\n");
+  source = replaced(source, " CASTELROSSO\r\n", " CASTELROSSO CITT\xC0\r\n");
   write_bytes(train, source);
   const ToolRun made = run_tool({"documents", "--line", line.string(), "--train", train.string(),
                                  "--out", (folder / "out").string()});
@@ -70,10 +72,12 @@ TEST(CheckDocuments, NamesCutToTheirCellsStillAgree) {
         "COR\" (27 characters)",
         "train card's origin: \"Valdora San Martino Delle Rocche\" cut to \"Valdora San "
         "Martino De\" (22 characters)",
-        "slowdown order: \"CASTELROSSO - SAN VITO ALTO DEL MONTE CORNACCHIO\" cut to "
-        "\"CASTELROSSO - SAN VITO ALTO\" (28 characters)"}) {
+        "slowdown order: \"CASTELROSSO CITT\u00C0 - SAN VITO ALTO DEL MONTE CORNACCHIO\" cut "
+        "to \"CASTELROSSO CITT\u00C0 - SAN VITO\" (28 characters)"}) {
     EXPECT_NE(made.out.find(cut), std::string::npos) << cut << "\n" << made.out;
   }
+  const fs::path card = folder / "out" / k_card;
+  write_bytes(card, replaced(read_bytes(card), "CASTELROSSO CITT\xC0", "CASTELROSSO CITTA'"));
   const ToolRun run = check_documents(line, train, folder / "out");
   EXPECT_EQ(findings_of(run), std::vector<std::string>{}) << run.err;
 }
@@ -198,7 +202,8 @@ TEST(CheckDocuments, ToleratesBlankRowsTemplatePagesAndSpacing) {
   // Cells spaced otherwise: a narrower speed cell, a name and a time standing elsewhere.
   const std::pair<std::string, std::string> respacing[] = {
       {"| 130 |", "|130|"},
-      {"| CASTELROSSO                |", "|    CASTELROSSO             |"},
+      {"| CASTELROSSO                |", "|\tCastelrosso\t\t|"},
+      {"| 61.000   |", "|61,000|"},
       {"|     8.23       |", "| 8.23           |"},
   };
   for (std::string line : card) {

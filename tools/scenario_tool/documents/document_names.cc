@@ -3,6 +3,7 @@
 #include <cctype>
 #include <vector>
 
+#include "platform/windows_1252.h"
 #include "scenario_tool/documents/document_facts.h"
 #include "writers/layout_text.h"
 
@@ -27,9 +28,22 @@ std::vector<std::string> words_of(const std::string& name) {
 }  // namespace
 
 std::string normalised(const std::string& name) {
-  const std::string upper = in_capitals(name);
+  // The program's documents write accents as an apostrophe ("Localita'"), so "CITTÀ" and
+  // "CITTA'" are one name: accented capitals fold to their letter and apostrophes drop out.
+  constexpr std::string_view k_letters = "AAAAAAACEEEEIIIIDNOOOOO OUUUUY";
+  const std::string upper = utf8_to_windows_1252(in_capitals(name));
   std::string out;
-  for (char c : upper) {
+  for (char byte : upper) {
+    const auto b = static_cast<unsigned char>(byte);
+    char c = b >= 0xC0 && b < 0xC0 + k_letters.size() && k_letters[b - 0xC0] != ' '
+                 ? k_letters[b - 0xC0]
+                 : byte;
+    if (c == '\'' || c == '`' || b == 0x92 || b == 0xB4) {
+      continue;
+    }
+    if (c == '\t') {
+      c = ' ';
+    }
     if (c == ' ') {
       if (!out.empty() && out.back() != ' ' && out.back() != '-') {
         out += ' ';
@@ -46,11 +60,11 @@ std::string normalised(const std::string& name) {
   if (!out.empty() && out.back() == ' ') {
     out.pop_back();
   }
-  return out;
+  return windows_1252_to_utf8(out);
 }
 
 std::optional<std::int64_t> read_km(const std::string& text) {
-  const std::size_t mark = text.find_first_of(".+");
+  const std::size_t mark = text.find_first_of(".+,");
   if (mark == std::string::npos || mark == 0 || text.size() != mark + 4) {
     return std::nullopt;
   }

@@ -12,7 +12,8 @@ namespace scenario::tool {
 /// The widest name a card row's location cell holds (one blank stands before it).
 inline constexpr std::size_t k_place_width = 27;
 
-/// A name in capitals with one blank between words and none around a dash, for comparing.
+/// A name in capitals with one blank between words and none around a dash, accents and
+/// apostrophes left out, for comparing.
 std::string normalised(const std::string& name);
 
 /// True when `written` names the station `name`: the same letters whatever their case and the
@@ -22,7 +23,7 @@ std::string normalised(const std::string& name);
 bool names_station(const std::string& written, const std::string& name,
                    std::size_t width = k_place_width);
 
-/// "121.030" or "121+030" as 121030 metres.
+/// "121.030", "121,030" or "121+030" as 121030 metres.
 std::optional<std::int64_t> read_km(const std::string& text);
 
 }  // namespace scenario::tool

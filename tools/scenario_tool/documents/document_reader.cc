@@ -6,14 +6,17 @@
 namespace scenario::tool {
 namespace {
 
+/// Blanks and tabs: the spacing around a cell's text.
+constexpr const char* k_spacing = " \t";
+
 /// The cell of `line` from byte `begin` to `end`, its blanks dropped, with its columns.
 ReadCell cell_of(const std::string& line, std::int32_t number, std::size_t begin, std::size_t end) {
   ReadCell cell;
-  const std::size_t first = line.find_first_not_of(' ', begin);
+  const std::size_t first = line.find_first_not_of(k_spacing, begin);
   if (first == std::string::npos || first >= end) {
     return cell;
   }
-  std::size_t last = line.find_last_not_of(' ', end - 1);
+  std::size_t last = line.find_last_not_of(k_spacing, end - 1);
   cell.text = line.substr(first, last - first + 1);
   cell.line = number;
   cell.column = static_cast<std::int32_t>(character_count(line.substr(0, first))) + 1;
@@ -30,7 +33,7 @@ std::vector<ReadCell> cells_of(const std::string& line, std::int32_t number, std
     }
   }
   std::vector<ReadCell> cells;
-  if (bars.size() != count + 1 || line.find_first_not_of(' ') != bars.front()) {
+  if (bars.size() != count + 1 || line.find_first_not_of(k_spacing) != bars.front()) {
     return cells;
   }
   for (std::size_t i = 0; i + 1 < bars.size(); ++i) {
