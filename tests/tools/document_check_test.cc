@@ -192,6 +192,20 @@ TEST(CheckDocuments, ADocumentThatCannotBeReadOrHasNoTableIsSaid) {
   EXPECT_NE(run.err.find("[source-unreadable]"), std::string::npos);
   EXPECT_EQ(findings_of(run), std::vector<std::string>{"document-layout 1"}) << run.err;
   EXPECT_NE(run.err.find("no table of a train card"), std::string::npos);
+
+  // A folder is compared for the documents it holds; one holding none of them is an error.
+  TempFolder made;
+  ASSERT_EQ(make_documents(made.path()).status, 0);
+  fs::remove(made / k_order);
+  const ToolRun two = check_documents(k_line, k_train, made.path());
+  EXPECT_EQ(two.status, 0) << two.err;
+  EXPECT_EQ(two.err.find("cannot be read"), std::string::npos) << two.err;
+  const ToolRun none = check_documents(k_line, k_train, folder / "empty");
+  EXPECT_EQ(none.status, 1);
+  EXPECT_NE(none.err.find("holds none of the driver's documents (Valdora_R 3105_scheda_treno.txt, "
+                          "Valdora_R 3105_rallentamenti.txt, Valdora_R 3105_note.txt)"),
+            std::string::npos)
+      << none.err;
 }
 
 TEST(CheckDocuments, ToleratesBlankRowsTemplatePagesAndSpacing) {

@@ -44,10 +44,19 @@ void check_documents(CompileOutcome& outcome, const DocumentFiles& files) {
       {files.order, slowdown_order_name(s, t), "the slowdown order", &outcome.order},
       {files.notes, notes_name(s, t), "the notes", &outcome.notes},
   };
+  // In the folder, the documents it holds are compared; a folder holding none of them is said.
+  std::vector<std::string> absent;
+  std::size_t from_folder = 0;
   for (const One& d : documents) {
     std::string path = d.given;
     if (path.empty() && !files.folder.empty()) {
       path = (std::filesystem::path(files.folder) / d.name).string();
+      ++from_folder;
+      std::error_code ec;
+      if (!std::filesystem::exists(path, ec)) {
+        absent.push_back(d.name);
+        continue;
+      }
     }
     if (path.empty()) {
       continue;
@@ -73,6 +82,15 @@ void check_documents(CompileOutcome& outcome, const DocumentFiles& files) {
     for (Diagnostic& finding : found) {
       outcome.add(std::move(finding));
     }
+  }
+  if (from_folder > 0 && absent.size() == from_folder) {
+    std::string names;
+    for (const std::string& name : absent) {
+      names += (names.empty() ? "" : ", ") + name;
+    }
+    outcome.add(
+        make_finding(Finding::source_unreadable, SourcePlace{}, 0,
+                     files.folder + " holds none of the driver's documents (" + names + ")"));
   }
 }
 
