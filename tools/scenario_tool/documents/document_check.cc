@@ -35,6 +35,11 @@ ReadCell part_of(const ReadCell& cell, std::size_t begin, std::size_t end) {
   return part;
 }
 
+/// A cell's text as a message quotes it.
+std::string written(const ReadCell& cell) {
+  return cell.empty() ? std::string("an empty cell") : cell.text;
+}
+
 /// A cell as the place of a finding in document `kind`.
 Diagnostic& add(Diagnostics& out, SourceKind kind, Finding finding, const ReadCell& cell,
                 std::int32_t line, std::string message) {
@@ -522,44 +527,67 @@ Diagnostics check_order(const DocumentFacts& facts, const ReadOrder& order) {
         "the train number is " + facts.train_number + " (train code " + facts.train_code +
             "), not " + order.train_number.text);
   }
-  for (std::size_t i = 0; i < order.rows.size() || i < facts.slowdowns.size(); ++i) {
-    if (i >= facts.slowdowns.size()) {
-      const ReadOrderRow& row = order.rows[i];
+  // Each row stands for the slowdown whose kilometre it names, else for the first one in route
+  // order that no row names: rows in another order are compared with their own slowdowns.
+  const std::size_t n = facts.slowdowns.size();
+  std::vector<std::optional<std::size_t>> slowdown_of(order.rows.size());
+  std::vector<bool> named(n, false);
+  for (std::size_t r = 0; r < order.rows.size(); ++r) {
+    const auto written_km = read_km(order.rows[r].km.text);
+    for (std::size_t i = 0; written_km && i < n && !slowdown_of[r]; ++i) {
+      if (!named[i] && distance(*written_km, facts.slowdowns[i].km_m) <= k_km_tolerance_m) {
+        slowdown_of[r] = i;
+        named[i] = true;
+      }
+    }
+  }
+  std::size_t next = 0;
+  for (std::size_t r = 0; r < order.rows.size(); ++r) {
+    while (next < n && named[next]) {
+      ++next;
+    }
+    if (!slowdown_of[r] && next < n) {
+      slowdown_of[r] = next;
+      named[next] = true;
+    }
+  }
+  for (std::size_t r = 0; r < order.rows.size(); ++r) {
+    const ReadOrderRow& row = order.rows[r];
+    if (!slowdown_of[r]) {
       add(out, kind, Finding::document_slowdown, row.between, row.line,
-          "a slowdown the train source does not have (it has " +
-              std::to_string(facts.slowdowns.size()) + ")");
+          "a slowdown the train source does not have (it has " + std::to_string(n) + ")");
       continue;
     }
+    const std::size_t i = *slowdown_of[r];
     const RouteSlowdown& s = facts.slowdowns[i];
-    std::string between;
-    for (std::size_t k = 0; k < s.between.size(); ++k) {
-      between += (k == 0 ? "" : " - ") + in_capitals(facts.stations[s.between[k]].name);
-    }
+    const std::string between = slowdown_stations(facts, s);
     const std::string what = "slowdown " + std::to_string(i + 1) + " (km " + km(s.km_m) + ")";
-    if (i >= order.rows.size()) {
-      add(out, kind, Finding::document_slowdown, ReadCell{}, order.table_end_line,
-          what + " at " + std::to_string(s.speed_kmh) + " km/h " + between +
-              " is missing from the order");
-      continue;
-    }
-    const ReadOrderRow& row = order.rows[i];
     if (!names_station(row.between.text, between, k_order_cell_widths[1])) {
       add(out, kind, Finding::document_slowdown, row.between, row.line,
           what + " lies " + (s.in_station ? "in " : "between ") + between + ", not " +
-              row.between.text);
+              written(row.between));
     }
     const auto written_km = read_km(row.km.text);
     if (!written_km || distance(*written_km, s.km_m) > k_km_tolerance_m) {
       add(out, kind, Finding::document_slowdown, row.km, row.line,
-          what + " begins after km " + km(s.km_m) + ", not " + row.km.text);
+          what + " begins after km " + km(s.km_m) + ", not " + written(row.km));
     }
     if (leading_number(row.speed.text) != s.speed_kmh) {
       add(out, kind, Finding::document_slowdown, row.speed, row.line,
-          what + " is at " + std::to_string(s.speed_kmh) + " km/h, not " + row.speed.text);
+          what + " is at " + std::to_string(s.speed_kmh) + " km/h, not " + written(row.speed));
     }
     if (leading_number(row.length.text) != s.length_m) {
       add(out, kind, Finding::document_slowdown, row.length, row.line,
-          what + " is " + std::to_string(s.length_m) + " m long, not " + row.length.text);
+          what + " is " + std::to_string(s.length_m) + " m long, not " + written(row.length));
+    }
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!named[i]) {
+      const RouteSlowdown& s = facts.slowdowns[i];
+      add(out, kind, Finding::document_slowdown, ReadCell{}, order.table_end_line,
+          "slowdown " + std::to_string(i + 1) + " (km " + km(s.km_m) + ") at " +
+              std::to_string(s.speed_kmh) + " km/h " + slowdown_stations(facts, s) +
+              " is missing from the order");
     }
   }
   return out;

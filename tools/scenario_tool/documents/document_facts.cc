@@ -54,6 +54,14 @@ std::int64_t DocumentFacts::position_of_km(std::int64_t km_m, std::int64_t near)
   return best;
 }
 
+std::string slowdown_stations(const DocumentFacts& facts, const RouteSlowdown& slowdown) {
+  std::string between;
+  for (std::size_t k = 0; k < slowdown.between.size(); ++k) {
+    between += (k == 0 ? "" : " - ") + in_capitals(facts.stations[slowdown.between[k]].name);
+  }
+  return between;
+}
+
 void split_train_code(const std::string& code, std::string& category, std::string& number) {
   const std::size_t digit = code.find_first_of("0123456789");
   std::string head = code.substr(0, digit == std::string::npos ? code.size() : digit);

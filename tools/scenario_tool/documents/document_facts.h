@@ -80,6 +80,10 @@ struct DocumentFacts {
 /// The facts of a build: its scenario table, grid and log of records.
 DocumentFacts document_facts(const BuildState& state);
 
+/// The stations a slowdown lies between (or the one it starts in) in capitals, as the slowdown
+/// order names them: "ROSETO - PINETO".
+std::string slowdown_stations(const DocumentFacts& facts, const RouteSlowdown& slowdown);
+
 /// "TX 2761" as the category "TX" and the number "2761": the letters before the first digit,
 /// and the rest.
 void split_train_code(const std::string& code, std::string& category, std::string& number);

@@ -226,10 +226,7 @@ std::vector<std::string> order(const DocumentFacts& facts, MadeDocuments& made) 
   std::vector<std::size_t> reached;
   for (std::size_t i = 0; i < facts.slowdowns.size(); ++i) {
     const RouteSlowdown& s = facts.slowdowns[i];
-    std::string between;
-    for (std::size_t k = 0; k < s.between.size(); ++k) {
-      between += (k == 0 ? "" : " - ") + in_capitals(facts.stations[s.between[k]].name);
-    }
+    const std::string between = slowdown_stations(facts, s);
     OrderRow row{
         std::to_string(i + 1),      fitted(between, k_order_cell_widths[1], "slowdown order", made),
         DocumentFacts::km(s.km_m),  std::to_string(s.speed_kmh),
