@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <tuple>
 
 #include "compile/after_stop.h"
@@ -75,6 +76,13 @@ void apply_severities(Diagnostics& diagnostics, const std::vector<SeverityOverri
 }
 
 }  // namespace
+
+void CompileOutcome::add(Diagnostic diagnostic) {
+  Diagnostics one{std::move(diagnostic)};
+  apply_severities(one, options.severities);
+  diagnostics.insert(diagnostics.end(), std::make_move_iterator(one.begin()),
+                     std::make_move_iterator(one.end()));
+}
 
 std::size_t CompileOutcome::count(Severity severity) const {
   std::size_t n = 0;

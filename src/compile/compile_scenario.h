@@ -80,8 +80,9 @@ struct CompileOutcome {
   /// The files the model makes, each a name in `folder` and the writer of its content (which
   /// refers to this outcome). Nothing when `may_write` is false.
   std::vector<FileToReplace> files_in(const std::filesystem::path& folder) const;
-  /// Adds a finding of the front end (a source it could not read, a file it could not write).
-  void add(Diagnostic diagnostic) { diagnostics.push_back(std::move(diagnostic)); }
+  /// Adds a finding of the front end (a source it could not read, a file it could not write, a
+  /// document that disagrees with the sources), with the -W choices of `options` applied.
+  void add(Diagnostic diagnostic);
   /// The note a finding made after the reading stopped carries: "not built: the reading stopped
   /// at FILE:LINE" (and that positions were not checked, when no line length was read); empty
   /// for the build's own findings.

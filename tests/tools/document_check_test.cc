@@ -112,6 +112,16 @@ TEST(CheckDocuments, ATimeChangedTwoStationsSwappedAndAKilometreWrongAreExactlyT
             std::string::npos);
   EXPECT_EQ(run.status, 0);  // disagreements are warnings
 
+  // -W and --werror act on them as on every warning.
+  const ToolRun chosen =
+      check_documents(k_line, k_train, folder.path(),
+                      {"-W", "document-time=off", "-W", "document-kilometre=error"});
+  EXPECT_EQ(findings_of(chosen), std::vector<std::string>{"document-station-order 19"});
+  EXPECT_NE(chosen.err.find(":22:16: error: CASTELROSSO stands at km 51.000"), std::string::npos)
+      << chosen.err;
+  EXPECT_EQ(chosen.status, 1);
+  EXPECT_EQ(check_documents(k_line, k_train, folder.path(), {"--werror"}).status, 1);
+
   // The same in JSON, with the ranges at the card's cells and the other station of the swap.
   const ToolRun json = check_documents(k_line, k_train, folder.path(), {"--json"});
   const nlohmann::json document = nlohmann::json::parse(json.out);
