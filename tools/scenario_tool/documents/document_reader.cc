@@ -82,10 +82,19 @@ std::vector<std::string> document_lines(const std::string& bytes) {
 ReadCard read_card(const std::vector<std::string>& lines) {
   ReadCard card;
   bool template_page = false;
-  ReadCardHead head;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     const auto number = static_cast<std::int32_t>(i + 1);
+    // A line of seven cells is the table's, whatever words its cells hold.
+    if (const std::vector<ReadCell> cells = cells_of(line, number, 7); !cells.empty()) {
+      card.has_table = card.has_table || !template_page;
+      const bool header = cells[0].text == "Vel." || cells[0].text == "Lim.";
+      if (!template_page && !header && holds_anything(cells)) {
+        card.rows.push_back(
+            {cells[0], cells[1], cells[2], cells[3], cells[4], cells[5], cells[6], number});
+      }
+      continue;
+    }
     if (contains(line, "SCHEDA")) {
       template_page = contains(line, "0/0");
       if (!template_page) {
@@ -93,18 +102,17 @@ ReadCard read_card(const std::vector<std::string>& lines) {
       }
       continue;
     }
-    if (template_page) {
-      continue;  // a template page: its placeholders and blank rows are no content
+    if (template_page || card.heads.empty()) {
+      continue;  // a template page's placeholders, or text before the first head
     }
-    if (const std::size_t at = line.find("TRENO n.");
-        at != std::string::npos && !card.heads.empty()) {
+    if (const std::size_t at = line.find("TRENO n."); at != std::string::npos) {
       card.heads.back().train_number = after(line, number, at + 8);
       if (const std::size_t da = line.find("da:"); da != std::string::npos) {
         card.heads.back().origin = after(line, number, da + 3);
       }
       continue;
     }
-    if (const std::size_t a = line.find(" a:"); a != std::string::npos && !card.heads.empty()) {
+    if (const std::size_t a = line.find(" a:"); a != std::string::npos) {
       card.heads.back().destination = after(line, number, a + 3);
       const std::vector<ReadCell> cells = cells_of(line, number, 3);
       if (cells.size() == 3) {
@@ -112,25 +120,13 @@ ReadCard read_card(const std::vector<std::string>& lines) {
       }
       continue;
     }
-    if (contains(line, "CLASSIFICAZIONE") && i + 1 < lines.size() && !card.heads.empty()) {
+    if (contains(line, "CLASSIFICAZIONE") && i + 1 < lines.size()) {
       const std::vector<ReadCell> cells = cells_of(lines[i + 1], number + 1, 3);
       if (!cells.empty()) {
         card.heads.back().category = cells[0];
       }
       ++i;
-      continue;
     }
-    if (contains(line, "Vel.") || contains(line, "Lim.")) {
-      card.has_table = true;
-      continue;
-    }
-    const std::vector<ReadCell> cells = cells_of(line, number, 7);
-    if (cells.empty() || !holds_anything(cells)) {
-      continue;
-    }
-    card.has_table = true;
-    card.rows.push_back(
-        {cells[0], cells[1], cells[2], cells[3], cells[4], cells[5], cells[6], number});
   }
   return card;
 }
