@@ -83,6 +83,28 @@ TEST(DocumentsCommand, WritesTheExamplesDocumentsInTheProgramsLayouts) {
   }
 }
 
+TEST(DocumentsCommand, ATrainWithoutStationsStillGetsItsDocumentsAndTheirFacts) {
+  TempFolder folder;
+  const fs::path line = folder / "Valdora_linea.txt";
+  const fs::path train = folder / "Valdora_R 3105-.txt";
+  fs::copy_file(k_line, line);
+  std::string source;
+  for (const std::string& l : split_crlf(read_bytes(k_train))) {
+    source += l.starts_with("stazione") ? "" : l + "\r\n";
+  }
+  write_bytes(train, source);
+  const ToolRun run = run_tool({"documents", "--line", line.string(), "--train", train.string(),
+                                "--out", (folder / "out").string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> notes = lines_of(folder / "out" / k_notes);
+  ASSERT_GE(notes.size(), 2U);
+  EXPECT_NE(notes[1].find("massima \xE8 di 130 Km/h"), std::string::npos) << notes[1];
+  const ToolRun check = run_tool({"check", "--line", line.string(), "--train", train.string(),
+                                  "--documents", (folder / "out").string()});
+  EXPECT_EQ(check.status, 0);
+  EXPECT_EQ(check.err.find("warning"), std::string::npos) << check.err;
+}
+
 TEST(DocumentsCommand, FillsWhatTheDetailsGiveAndNamesWhatItCannotPlace) {
   TempFolder folder;
   write_bytes(folder / "details.txt",

@@ -156,11 +156,14 @@ struct CardCheck {
             "the train's category is " + facts.category + " (train code " + facts.train_code +
                 "), not " + h.category.text);
       }
-      if (differs(h.origin, origin) && !names_station(h.origin.text, origin, k_card_route_width)) {
+      // Without stations the sources give no route to compare the heads' with.
+      const bool route = !facts.stations.empty();
+      if (route && differs(h.origin, origin) &&
+          !names_station(h.origin.text, origin, k_card_route_width)) {
         add(out, SourceKind::train_card, Finding::document_heading, h.origin, 0,
             "the train starts at " + origin + " (the first station), not " + h.origin.text);
       }
-      if (differs(h.destination, destination) &&
+      if (route && differs(h.destination, destination) &&
           !names_station(h.destination.text, destination, k_card_route_width)) {
         add(out, SourceKind::train_card, Finding::document_heading, h.destination, 0,
             "the train ends at " + destination + " (the last station), not " + h.destination.text);

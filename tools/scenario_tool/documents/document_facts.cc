@@ -140,6 +140,14 @@ DocumentFacts document_facts(const BuildState& state) {
       d.changes.push_back(change);
     }
   }
+  if (d.stations.empty()) {
+    // No route: the top speed is the line's, up to its end.
+    for (const ValueRun& run : f.speed_limit) {
+      if (run.first_cell * 50 < f.line_length_m) {
+        d.top_speed_kmh = std::max(d.top_speed_kmh, run.value);
+      }
+    }
+  }
   std::size_t next_change = 0;
   for (std::size_t i = 0; i < d.stations.size(); ++i) {
     while (next_change < d.changes.size() && !d.changes[next_change].station &&
