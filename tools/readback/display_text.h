@@ -17,6 +17,10 @@ std::string shown(std::string_view bytes);
 /// A text of the scenario table (Windows-1252) for a terminal or a CSV cell.
 std::string shown_1252(std::string_view text);
 
+/// A CSV cell: the text in quotes, its quotes doubled. The text is already `shown` (no control
+/// character is left).
+std::string csv_quoted(std::string_view text);
+
 /// The first `limit` bytes of `text` (cut before a UTF-8 character that would cross the limit),
 /// then, when something was cut, "..." and the whole length: "aaaaaaaa... (300000000 bytes)".
 /// For a message that quotes a value and must stay short whatever the value holds.

@@ -28,6 +28,7 @@ CommandAction define_documents(CLI::App& app);
 CommandAction define_dump(CLI::App& app);
 CommandAction define_explain(CLI::App& app);
 CommandAction define_plot(CLI::App& app);
+CommandAction define_times(CLI::App& app);
 CommandAction define_view(CLI::App& app);
 CommandAction define_pack(CLI::App& app);
 
@@ -47,6 +48,10 @@ inline constexpr Command k_commands[] = {
     {"pack", "write the binary files again from what 'dump --json' printed", define_pack},
     {"plot", "draw a built scenario as SVG: the plan of the line and a chart along it",
      define_plot},
+    {"times",
+     "hold each section between two timed stations against the least time at the speed limits "
+     "and a train model's estimate",
+     define_times},
     {"view", "write a built scenario as one HTML page to explore in a browser", define_view},
 };
 

@@ -15,6 +15,7 @@
 #include "scenario_tool/compile/compile_output.h"
 #include "scenario_tool/compile/compile_sources.h"
 #include "scenario_tool/documents/documents_checked.h"
+#include "scenario_tool/times/times_checked.h"
 
 namespace scenario::tool {
 namespace fs = std::filesystem;
@@ -25,7 +26,8 @@ namespace {
 struct CompileCommandOptions {
   NamedSources sources;
   DocumentFiles documents;  // check only
-  std::string out;  // compile only
+  TimesOptions times;       // check only
+  std::string out;          // compile only
   bool no_profile = false;
   bool keep_going = false;
   bool json = false;
@@ -115,6 +117,9 @@ int compile(const CompileCommandOptions& options, bool check_only, std::ostream&
   if (options.documents.any()) {
     check_documents(outcome, options.documents);
   }
+  if (options.times.wanted) {
+    add_running_time_findings(outcome, options.times);
+  }
   std::string failure;
   for (const Diagnostic& d : outcome.diagnostics) {
     if (failure.empty() && d.finding == Finding::source_unreadable) {
@@ -180,10 +185,13 @@ CommandAction define_check(CLI::App& app) {
       "Compiles a line source and a train source and reports every finding, writing nothing.\n"
       "It takes compile's options (but --out) and has compile's exit statuses. With\n"
       "--documents (or --card, --order, --notes) it also compares the driver's documents\n"
-      "with the sources and reports each disagreement at its line and column.");
+      "with the sources and reports each disagreement at its line and column. With --times\n"
+      "it also holds each section between two timed stations against the least time at the\n"
+      "speed limits and against an estimate of the train model ('scenario_tool times').");
   add_source_file_options(app, options->sources);
   add_build_options(app, *options);
   add_document_options(app, options->documents);
+  add_times_options(app, options->times);
   return
       [options](std::ostream& out, std::ostream& err) { return compile(*options, true, out, err); };
 }

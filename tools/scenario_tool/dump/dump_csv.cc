@@ -13,18 +13,6 @@
 namespace scenario::tool {
 namespace {
 
-/// A CSV cell: quotes doubled; the text is already escaped (no control character is left).
-std::string quoted(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"') {
-      out += '"';
-    }
-    out += c;
-  }
-  return out + '"';
-}
-
 /// "name=value name=value ...", the decoded fields of an item or slot in one cell of the table.
 std::string joined(const std::vector<Field>& fields) {
   std::string out;
@@ -44,9 +32,9 @@ struct DecodedColumn {
 };
 const DecodedColumn k_decoded_cell_columns[] = {
     {"kind", "item",
-     [](const TrackCell& c) { return quoted(c.kind == 0 ? "" : kind_name(c.kind)); }},
+     [](const TrackCell& c) { return csv_quoted(c.kind == 0 ? "" : kind_name(c.kind)); }},
     {"value_d", "decoded",
-     [](const TrackCell& c) { return quoted(c.kind == 0 ? "" : joined(item_fields(c))); }},
+     [](const TrackCell& c) { return csv_quoted(c.kind == 0 ? "" : joined(item_fields(c))); }},
     {"speed_limit", "speed_limit_kmh",
      [](const TrackCell& c) { return std::to_string(speed_limit_kmh(c)); }},
     {"gradient", "gradient_per_mille",
@@ -100,12 +88,12 @@ void table_csv(std::ostream& out, const ScenarioTable& table) {
     out << i << ',' << slot_role_name(slot_role(table, i));
     for_each_member(table[i], [&out](const MemberInfo&, const auto& v) {
       if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>) {
-        out << ',' << quoted(shown_1252(v));
+        out << ',' << csv_quoted(shown_1252(v));
       } else {
         out << ',' << std::int64_t{v};
       }
     });
-    out << ',' << quoted(decoded[i]) << '\n';
+    out << ',' << csv_quoted(decoded[i]) << '\n';
   }
 }
 
