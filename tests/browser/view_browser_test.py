@@ -182,6 +182,42 @@ class ProgramPageTest(unittest.TestCase):
                 self.assertIn(name, listed)
                 self.assertIn(name, options)
 
+    def estimate_pixels(self):
+        """Pixels of the speed lane in the running-time estimate's colour."""
+        return self.page.js(
+            "const v = window.scenarioView; v.drawNow(); const c = document.getElementById('chart');"
+            "const r = window.devicePixelRatio || 1, l = v.chart.lanes.speed;"
+            "const top = Math.floor(l.top * r), h = Math.ceil((l.bottom - l.top) * r);"
+            "const data = c.getContext('2d').getImageData(0, top, c.width, h).data;"
+            "const hex = COLOUR.estimate.replace('#', '');"
+            "const want = [0, 2, 4].map((i) => parseInt(hex.substr(i, 2), 16));"
+            "let n = 0;"
+            "for (let i = 0; i < data.length; i += 4)"
+            "  if (want.every((w, k) => Math.abs(data[i + k] - w) < 24)) ++n;"
+            "return n;")
+
+    def test_the_running_time_estimate_is_drawn_in_the_speed_lane(self):
+        sections = self.model["running_times"]["sections"]
+        self.assertEqual([(s["from"], s["to"], s["verdict"]) for s in sections],
+                         [("RIMINI", "ANCONA", "fine"),
+                          ("ANCONA", "PESCARA CENTRALE", "cannot be kept")])
+        legend = self.page.js("return [...document.querySelectorAll('#legend li')]"
+                              ".map(li => li.textContent)")
+        self.assertTrue([text for text in legend if text.startswith("Running-time estimate")
+                         and "none in this scenario" not in text])
+        # Around ANCONA: the train brakes to rest there and starts again.
+        self.page.js("window.scenarioView.setView(80000, 100000)")
+        time.sleep(0.2)
+        self.assertGreater(self.estimate_pixels(), 200)
+        self.page.screenshot("program_running_time_estimate.png")
+        self.page.js("window.scenarioView.state.layers.estimate = false")
+        self.assertEqual(self.estimate_pixels(), 0)
+        self.page.js("window.scenarioView.state.layers.estimate = true")
+        # The whole line: both sections, with the times at ANCONA and at PESCARA CENTRALE.
+        self.page.js("window.scenarioView.setView(-Infinity, Infinity)")
+        self.assertGreater(self.estimate_pixels(), 1000)
+        self.page.screenshot("program_running_time_whole_line.png")
+
     def test_wheel_and_keys_zoom_down_to_single_cells(self):
         before = self.page.view()
         picture = self.page.chart_picture()
@@ -479,7 +515,7 @@ class HandBuiltPageTest(unittest.TestCase):
         self.assertEqual(self.page.ready(), "true")
         labels = self.page.js("return [...document.querySelectorAll('#legend li')]"
                               ".map(li => li.textContent)")
-        self.assertEqual(len(labels), 15)
+        self.assertEqual(len(labels), 16)
         for label in labels:
             self.assertNotIn("none in this scenario", label)
         self.page.screenshot("hand_built_whole_line.png")

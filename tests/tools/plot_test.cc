@@ -70,7 +70,7 @@ TEST(PlotTest, HandBuiltScenarioGivesValidSvgWithItsMarkers) {
   EXPECT_EQ(count_class(text, "run-off"), 0u) << "the whole line ends with the line";
   for (const char* words :
        {">ALFA<", ">BETA \xC3\x88<", ">(Km 208+500)<", ">slowdown 60 km/h from line km 115.950<",
-        ">ALFA \xC2\xB7 14:03:00<", ">BETA \xC3\x88 \xC2\xB7 14:55:00<", ">R 1000<",
+        ">ALFA \xC2\xB7 14:03:00<", ">BETA \xC3\x88 \xC2\xB7 14:55:00 \xC2\xB7 est. 14:0", ">R 1000<",
         ">speed limit (km/h)<", ">distance from the start (km)<", ">gradient (per mille)<",
         ">x (km)<", ">y (km)<"}) {
     EXPECT_NE(text.find(words), std::string::npos) << words;
@@ -78,8 +78,8 @@ TEST(PlotTest, HandBuiltScenarioGivesValidSvgWithItsMarkers) {
   for (const std::string& pair : overlapping_texts(text)) {
     ADD_FAILURE() << "texts over each other: " << pair;
   }
-  // Short names (with their times) leave a short band between the chart's title and the speed
-  // chart (its frame is the second).
+  // Short names (with their times, and BETA's the running-time estimate's) leave a short band
+  // between the chart's title and the speed chart (its frame is the second).
   std::smatch title;
   ASSERT_TRUE(std::regex_search(
       text, title, std::regex("<text x=\"[-0-9.]+\" y=\"([-0-9.]+)\"[^>]*>Along the line<")));
@@ -88,7 +88,7 @@ TEST(PlotTest, HandBuiltScenarioGivesValidSvgWithItsMarkers) {
   ASSERT_NE(frames, std::sregex_iterator());
   ++frames;
   ASSERT_NE(frames, std::sregex_iterator());
-  EXPECT_LT(std::stod((*frames)[1]) - std::stod(title[1]), 130.0);
+  EXPECT_LT(std::stod((*frames)[1]) - std::stod(title[1]), 200.0);
   expect_valid_and_drawn(svg, folder);
 }
 

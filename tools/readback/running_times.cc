@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "readback/describe.h"
+
 namespace scenario::tool {
 namespace {
 
@@ -280,6 +282,11 @@ RunningTimes running_times(const ScenarioFacts& facts, const ResolvedModel& mode
   return times;
 }
 
+RunningTimes running_times(const ScenarioFacts& facts, const ScenarioTable& table,
+                           const TrainModel& model) {
+  return running_times(facts, resolve_model(model, table[k_general_slot].num_1));
+}
+
 std::string duration_text(double seconds) {
   if (!std::isfinite(seconds)) {
     return "never";
@@ -296,6 +303,13 @@ std::string duration_text(double seconds) {
                   static_cast<long long>(s / 60), static_cast<long long>(s % 60));
   }
   return buffer;
+}
+
+std::string estimate_clock(const RunningSection& s) {
+  if (!std::isfinite(s.estimate_s)) {
+    return "never";
+  }
+  return clock_text((*s.from->time_s + std::llround(s.estimate_s)) % k_day_s);
 }
 
 const char* verdict_text(SectionVerdict verdict) {

@@ -104,8 +104,15 @@ struct RunningTimes {
 /// The sections of the facts' timed stations. The facts must outlive the result.
 RunningTimes running_times(const ScenarioFacts& facts, const ResolvedModel& model);
 
+/// The sections of a build read back: the braking rate from the braked mass its table holds.
+RunningTimes running_times(const ScenarioFacts& facts, const ScenarioTable& table,
+                           const TrainModel& model);
+
 /// "52:33", "1:05:09", "-3:12"; "never" for an infinite time.
 std::string duration_text(double seconds);
+
+/// When the estimate brings the train to the section's later station: "14:41:01"; "never".
+std::string estimate_clock(const RunningSection& section);
 
 /// "cannot be kept", "tight", "fine".
 const char* verdict_text(SectionVerdict verdict);

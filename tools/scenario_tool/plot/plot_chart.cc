@@ -130,6 +130,41 @@ void step_line(Svg& svg, const ChartLayout& c, const std::vector<ValueRun>& runs
   svg.out << "\"/>\n";
 }
 
+/// The running-time estimate: the train model's speed along each section, cut to the range (its
+/// times stand with the stations' names).
+void draw_estimate(Svg& svg, const ChartLayout& c, const RunningTimes& times) {
+  const double from = static_cast<double>(c.range.from_m);
+  const double to = static_cast<double>(c.range.to_m);
+  for (const RunningSection& s : times.sections) {
+    if (s.curve.empty() || s.to->position_m < c.range.from_m || s.from->position_m > c.range.to_m) {
+      continue;
+    }
+    svg.out << "<polyline class=\"estimate\" points=\"";
+    for (std::size_t i = 0; i < s.curve.size(); ++i) {
+      const SpeedPoint& p = s.curve[i];
+      // A point outside the range is moved along its segment to the range's edge.
+      const SpeedPoint& q = s.curve[i == 0 ? 0 : i - 1];
+      double m = p.metre;
+      double v = p.speed_kmh;
+      if ((m < from && (i + 1 == s.curve.size() || s.curve[i + 1].metre < from)) ||
+          (m > to && q.metre > to)) {
+        continue;
+      }
+      if (m > to && q.metre <= to && m > q.metre) {
+        v = q.speed_kmh + (p.speed_kmh - q.speed_kmh) * (to - q.metre) / (m - q.metre);
+        m = to;
+      } else if (m < from && i + 1 < s.curve.size()) {
+        const SpeedPoint& r = s.curve[i + 1];
+        v = r.metre > m ? p.speed_kmh + (r.speed_kmh - p.speed_kmh) * (from - m) / (r.metre - m)
+                        : p.speed_kmh;
+        m = from;
+      }
+      svg.out << svg_number(c.px(m)) << ',' << svg_number(c.speed_y(v)) << ' ';
+    }
+    svg.out << "\"/>\n";
+  }
+}
+
 }  // namespace
 
 double ChartLayout::px(double metre) const {
@@ -165,8 +200,8 @@ std::vector<ValueRun> runs_in_range(const std::vector<ValueRun>& runs, const Plo
   return out;
 }
 
-double draw_chart(Svg& svg, const ScenarioFacts& d, const PlotRange& range, double top,
-                  double& width) {
+double draw_chart(Svg& svg, const ScenarioFacts& d, const RunningTimes& times,
+                  const PlotRange& range, double top, double& width) {
   svg.text(k_plot_left, top + 15,
            range.whole ? std::string("Along the line")
                        : "Along the line, " + metres_text(range.from_m) + " to " +
@@ -174,8 +209,10 @@ double draw_chart(Svg& svg, const ScenarioFacts& d, const PlotRange& range, doub
            15, Anchor::start, "title", true);
   // The station names' band above the speed chart is as high as the longest name needs.
   ChartLayout c = layout(d, range, 0);
+  c.times = &times;
   const StationNames names = place_station_names(c, width);
   c = layout(d, range, top + 28 + names.band);
+  c.times = &times;
 
   // The run-off beyond the line's end and the slowdowns first, as shaded bands under the rest.
   if (range.to_m > d.run_off_from_m) {
@@ -199,6 +236,7 @@ double draw_chart(Svg& svg, const ScenarioFacts& d, const PlotRange& range, doub
   // Speed and gradient over the line only: the last three cells hold no values.
   step_line(
       svg, c, runs_in_range(d.speed_limit, range), [&](double v) { return c.speed_y(v); }, "speed");
+  draw_estimate(svg, c, times);
   step_line(
       svg, c, runs_in_range(d.gradient, range), [&](double v) { return c.gradient_y(v); },
       "gradient");

@@ -18,6 +18,7 @@ inline constexpr std::size_t k_chart_rows = 6;
 /// Where everything of the chart lies on the picture.
 struct ChartLayout {
   const ScenarioFacts* facts = nullptr;
+  const RunningTimes* times = nullptr;  // the running-time estimate, read from `facts`
   PlotRange range;
   double speed_top = 0, speed_bottom = 0;
   double strip_top = 0, strip_bottom = 0;
@@ -38,8 +39,9 @@ struct ChartLayout {
   double row_height(ChartRow row) const;
 };
 
-/// Names of stations slanted above the speed chart, each with its time: where their feet go and
-/// how high the band above the chart must be.
+/// Names of stations slanted above the speed chart, each with its time (and, where a section
+/// ends, the running-time estimate's): where their feet go and how high the band above the chart
+/// must be.
 struct StationNames {
   std::vector<std::string> texts;
   std::vector<double> feet;  // x of the station

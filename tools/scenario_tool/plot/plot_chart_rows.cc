@@ -127,8 +127,17 @@ StationNames place_station_names(const ChartLayout& c, double& width) {
   StationNames names;
   std::vector<double> right_limit;
   for (const StationFact* s : stations) {
-    const std::string text =
+    std::string text =
         short_label(s->name) + " \xC2\xB7 " + (s->time_s ? clock_text(*s->time_s) : "no time");
+    if (c.times != nullptr) {
+      for (const RunningSection& r : c.times->sections) {
+        if (r.to == s) {
+          text += " \xC2\xB7 est. " + estimate_clock(r) +
+                  (r.verdict == SectionVerdict::fine ? ""
+                                                     : std::string(", ") + verdict_text(r.verdict));
+        }
+      }
+    }
     const double w = text_width(text, k_name_size);
     names.texts.push_back(text);
     names.feet.push_back(c.px(static_cast<double>(s->position_m)));

@@ -10,6 +10,7 @@
 #include "scenario_tool/built_scenario_options.h"
 #include "scenario_tool/commands.h"
 #include "scenario_tool/plot/plot_svg.h"
+#include "scenario_tool/times/times_checked.h"
 
 namespace scenario::tool {
 namespace fs = std::filesystem;
@@ -20,6 +21,7 @@ struct PlotOptions {
   BuiltScenarioOptions built;
   std::optional<std::string> from;
   std::optional<std::string> to;
+  TimesOptions times;
 };
 
 int plot(const PlotOptions& args, std::ostream& out) {
@@ -37,7 +39,8 @@ int plot(const PlotOptions& args, std::ostream& out) {
                     metres_text(range.to_m) + " m; nothing was drawn");
   }
   try {
-    real_file_system().replace_file(args.built.out, plot_svg(built.scenario, facts, range));
+    const RunningTimes times = running_times(facts, built.scenario.table, args.times.model());
+    real_file_system().replace_file(args.built.out, plot_svg(built.scenario, facts, times, range));
   } catch (const FileError& error) {
     throw ToolError("cannot write " + error.path().string() + ": " + error.reason());
   }
@@ -62,6 +65,7 @@ CommandAction define_plot(CLI::App& app) {
   add_built_scenario_options(app, options->built, "the picture to write", "FILE.svg");
   app.add_option("--from", options->from, "where the picture starts")->type_name("KM");
   app.add_option("--to", options->to, "where the picture ends")->type_name("KM");
+  add_train_model_options(app, options->times);
   return [options](std::ostream& out, std::ostream&) { return plot(*options, out); };
 }
 

@@ -32,8 +32,8 @@ std::vector<std::int64_t> item_positions(const ScenarioFacts& facts, std::uint8_
   return out;
 }
 
-double draw_legend(Svg& svg, const ScenarioFacts& d, const PlotRange& range, bool with_plan,
-                   double top) {
+double draw_legend(Svg& svg, const ScenarioFacts& d, const RunningTimes& times,
+                   const PlotRange& range, bool with_plan, double top) {
   struct Entry {
     bool shown;
     const char* text;
@@ -74,6 +74,12 @@ double draw_legend(Svg& svg, const ScenarioFacts& d, const PlotRange& range, boo
   const Entry entries[] = {
       {with_plan, "track (plan)", line("track legend")},
       {true, "speed limit", line("speed legend")},
+      {std::any_of(times.sections.begin(), times.sections.end(),
+                   [&](const RunningSection& s) {
+                     return !s.curve.empty() && within(s.from->position_m, s.to->position_m);
+                   }),
+       "running-time estimate (the train model's speed; its time and the timetable's)",
+       line("estimate legend")},
       {true, "gradient", line("gradient legend")},
       {std::any_of(d.stations.begin(), d.stations.end(),
                    [&](const auto& st) { return within(st.position_m, st.position_m); }),

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "readback/load.h"
+#include "readback/running_times.h"
 #include "readback/scenario_facts.h"
 #include "scenario_tool/plot/svg_text.h"
 
@@ -32,14 +33,15 @@ double tick_step(double span, int count);
 double draw_plan(Svg& svg, const LoadedScenario& scenario, const ScenarioFacts& facts,
                  const PlotRange& range, double top);
 
-/// Draws the chart along the line below `top`; returns the y below it. `width` grows when a
-/// station's name at the range's end needs more room on the right.
-double draw_chart(Svg& svg, const ScenarioFacts& facts, const PlotRange& range, double top,
-                  double& width);
+/// Draws the chart along the line below `top`, with the running-time estimate in the speed chart;
+/// returns the y below it. `width` grows when a station's name at the range's end needs more
+/// room on the right.
+double draw_chart(Svg& svg, const ScenarioFacts& facts, const RunningTimes& times,
+                  const PlotRange& range, double top, double& width);
 
 /// Draws the legend of what the picture holds below `top`; returns the y below it.
-double draw_legend(Svg& svg, const ScenarioFacts& facts, const PlotRange& range, bool with_plan,
-                   double top);
+double draw_legend(Svg& svg, const ScenarioFacts& facts, const RunningTimes& times,
+                   const PlotRange& range, bool with_plan, double top);
 
 /// The positions of the items of `kind` within the range, along the line.
 std::vector<std::int64_t> item_positions(const ScenarioFacts& facts, std::uint8_t kind,

@@ -56,6 +56,8 @@ std::string plot_style() {
       {".run-off-label", "fill:", Colour::run_off, ""},
       {".slowdown-label", "fill:", Colour::slowdown, ""},
       {".slowdown-speed", "stroke-width:2;stroke:", Colour::slowdown, ""},
+      {".estimate", "fill:none;stroke-width:1.5;stroke:", Colour::estimate, ""},
+      {".estimate-label", "fill:", Colour::estimate, ""},
   };
   std::string out;
   for (const Rule& r : k_rules) {
@@ -65,7 +67,7 @@ std::string plot_style() {
 }
 
 std::string plot_svg(const LoadedScenario& scenario, const ScenarioFacts& d,
-                     const PlotRange& range) {
+                     const RunningTimes& times, const PlotRange& range) {
   Svg body;
   std::string heading = "Scenario " + utf8_text(scenario.paths.table.stem().string()) + ": line " +
                         svg_number(static_cast<double>(d.line_length_m) / 1000.0) + " km, " +
@@ -82,8 +84,8 @@ std::string plot_svg(const LoadedScenario& scenario, const ScenarioFacts& d,
   body.text(k_plot_left, 24, heading, 15, Anchor::start, "title", true);
   double y = draw_plan(body, scenario, d, range, 34);
   double width = k_plot_width;
-  y = draw_chart(body, d, range, y, width);
-  y = draw_legend(body, d, range, scenario.profile.has_value(), y);
+  y = draw_chart(body, d, times, range, y, width);
+  y = draw_legend(body, d, times, range, scenario.profile.has_value(), y);
   const double height = std::ceil(y + 8);
   width = std::ceil(width);
 
@@ -103,7 +105,8 @@ std::string plot_svg(const LoadedScenario& scenario) {
   const ScenarioFacts facts =
       derive_facts(scenario.grid, scenario.table,
                    scenario.profile ? plan_access(*scenario.profile) : PlanAccess{});
-  return plot_svg(scenario, facts, PlotRange{0, facts.line_length_m, true});
+  return plot_svg(scenario, facts, running_times(facts, scenario.table, TrainModel{}),
+                  PlotRange{0, facts.line_length_m, true});
 }
 
 }  // namespace scenario::tool

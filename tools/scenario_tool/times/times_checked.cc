@@ -126,8 +126,7 @@ std::optional<CompiledRunningTimes> running_times_of(const CompileOutcome& outco
   const BuildState& state = outcome.state;
   CompiledRunningTimes compiled{derive_facts(state.track_grid, state.scenario_table, PlanAccess{}),
                                 {}};
-  compiled.times = running_times(compiled.facts,
-                                 resolve_model(model, state.scenario_table[k_general_slot].num_1));
+  compiled.times = running_times(compiled.facts, state.scenario_table, model);
   return compiled;
 }
 

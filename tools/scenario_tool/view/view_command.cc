@@ -8,6 +8,7 @@
 #include "scenario_tool/args.h"
 #include "scenario_tool/built_scenario_options.h"
 #include "scenario_tool/commands.h"
+#include "scenario_tool/times/times_checked.h"
 #include "scenario_tool/view/view_model.h"
 #include "scenario_tool/view/view_page.h"
 
@@ -18,6 +19,7 @@ namespace {
 struct ViewOptions {
   BuiltScenarioOptions built;
   std::optional<std::string> at;
+  TimesOptions times;
 };
 
 int view(const ViewOptions& args, std::ostream& out) {
@@ -25,7 +27,8 @@ int view(const ViewOptions& args, std::ostream& out) {
   // `dump --json`'s documents.
   const BuiltScenario built = read_built_scenario(args.built, "the page is made from");
   const ScenarioFacts& facts = built.facts;
-  OrderedJson model = view_model(built.scenario, facts);
+  const RunningTimes times = running_times(facts, built.scenario.table, args.times.model());
+  OrderedJson model = view_model(built.scenario, facts, times);
   if (args.at) {
     const Place p = place_of_option(facts, "--at", *args.at);
     model["at"] = {{"metre", p.metre}, {"label", p.label}};
@@ -51,11 +54,14 @@ CommandAction define_view(CLI::App& app) {
       "that zoom and pan down to single 50 m cells, every item and stretch value, the fields of\n"
       "the cell under the pointer, and a search for stations, board texts, kilometres, signals\n"
       "and items. --at opens the page at a kilometre of the line (324.950 or 324+950), a\n"
-      "position (213950 m) or a station's name. The page holds the scenario's decoded facts\n"
+      "position (213950 m) or a station's name. The speed lane draws the running-time\n"
+      "estimate between timed stations ('scenario_tool times'; --acceleration, --braking and\n"
+      "--margin set its train model). The page holds the scenario's decoded facts\n"
       "and its plan thinned to what a screen shows ('dump --json' keeps every point); it needs\n"
       "no network. NAME and CODE may be left out when DIR holds one built scenario.");
   add_built_scenario_options(app, options->built, "the page to write", "FILE.html");
   app.add_option("--at", options->at, "where the page opens")->type_name("PLACE");
+  add_train_model_options(app, options->times);
   return [options](std::ostream& out, std::ostream&) { return view(*options, out); };
 }
 

@@ -112,9 +112,39 @@ json plan_json(const LoadedScenario& s) {
   return {{"last_metre", s.profile->last_metre()}, {"levels", std::move(levels)}};
 }
 
+/// A tenth, as the page needs it.
+double tenth(double v) {
+  return std::round(v * 10) / 10;
+}
+
+json running_times_json(const RunningTimes& times) {
+  json sections = json::array();
+  for (const RunningSection& r : times.sections) {
+    json curve = json::array();
+    for (const SpeedPoint& p : r.curve) {
+      curve.push_back(tenth(p.metre));
+      curve.push_back(tenth(p.speed_kmh));
+    }
+    const bool finite = std::isfinite(r.estimate_s);
+    sections.push_back({{"from", r.from->name},
+                        {"to", r.to->name},
+                        {"from_m", r.from->position_m},
+                        {"to_m", r.to->position_m},
+                        {"from_time", clock_text(*r.from->time_s)},
+                        {"to_time", clock_text(*r.to->time_s)},
+                        {"scheduled", duration_text(static_cast<double>(r.scheduled_s))},
+                        {"least", duration_text(r.least_s)},
+                        {"estimate", duration_text(r.estimate_s)},
+                        {"estimate_time", finite ? json(estimate_clock(r)) : json(nullptr)},
+                        {"verdict", verdict_text(r.verdict)},
+                        {"curve", std::move(curve)}});
+  }
+  return {{"model", model_text(times.model)}, {"sections", std::move(sections)}};
+}
+
 }  // namespace
 
-json view_model(const LoadedScenario& s, const ScenarioFacts& f) {
+json view_model(const LoadedScenario& s, const ScenarioFacts& f, const RunningTimes& times) {
   json model;
   model["scenario"] = {{"name", f.scenario_name},
                        {"train_code", f.train_code},
@@ -230,6 +260,7 @@ json view_model(const LoadedScenario& s, const ScenarioFacts& f) {
   }
   model["cells"] = std::move(cells);
   model["plan"] = plan_json(s);
+  model["running_times"] = running_times_json(times);
   return model;
 }
 

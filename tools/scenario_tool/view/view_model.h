@@ -2,6 +2,7 @@
 
 #include "readback/json_model.h"
 #include "readback/load.h"
+#include "readback/running_times.h"
 #include "readback/scenario_facts.h"
 
 namespace scenario::tool {
@@ -35,6 +36,11 @@ namespace scenario::tool {
 ///             ...]} or {points: [m, x, y, ...]}]}]} or null without a profile file: a piece's
 ///             vertices in centimetres, each from the one before, or (coordinates beyond 10^12 m)
 ///             in metres as they are
-OrderedJson view_model(const LoadedScenario& scenario, const ScenarioFacts& facts);
+///   running_times {model, sections: [{from, to, from_m, to_m, from_time, to_time, scheduled,
+///             least, estimate, estimate_time, verdict, curve: [m, km/h, m, km/h, ...]}]}: each
+///             section between two timed stations with the train model's speed along it (times
+///             as "52:33", "never" for a section no train gets through)
+OrderedJson view_model(const LoadedScenario& scenario, const ScenarioFacts& facts,
+                       const RunningTimes& times);
 
 }  // namespace scenario::tool

@@ -12,7 +12,7 @@ const CHART_MARGIN = {
 };
 const LANE_GAP = 4;
 const LANES = [
-  {id: 'speed', title: 'Speed limit', weight: 5, least: 44, layers: ['speed_limit', 'slowdown']},
+  {id: 'speed', title: 'Speed limit', weight: 5, least: 44, layers: ['speed_limit', 'estimate', 'slowdown']},
   {id: 'gradient', title: 'Gradient', weight: 3.6, least: 32, layers: ['gradient']},
   {id: 'adhesion', title: 'Adhesion', weight: 0.9, least: 10, layers: ['adhesion']},
   {id: 'terrain', title: 'Mountains', weight: 1.2, least: 12, layers: ['terrain', 'mountain_markers']},

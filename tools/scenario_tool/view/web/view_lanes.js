@@ -12,6 +12,8 @@ function drawLanes(chart, ctx, view, on) {
     drawStep(chart, ctx, view, 'speed_limit', (v) => chart.speedY(v), COLOUR.speed, String, 'speed');
   if (on('slowdown'))
     drawSlowdownSpeed(chart, ctx, view);
+  if (on('estimate'))
+    drawEstimate(chart, ctx, view);
   if (on('gradient'))
     drawGradient(chart, ctx, view);
   if (on('adhesion'))
@@ -335,6 +337,48 @@ function drawStations(chart, ctx, view) {
     const w = labelText(ctx, name, x, y, COLOUR.station);
     ctx.font = SMALL_FONT;
     labelText(ctx, time, x + w + 5, y, COLOUR.axis);
+  }
+  ctx.font = FONT;
+}
+
+/// The running-time estimate in the speed lane: the train model's speed from each timed station
+/// to the next, and at the later one the estimate's time against the timetable's.
+function drawEstimate(chart, ctx, view) {
+  const l = chart.lanes.speed;
+  const right = chart.width - CHART_MARGIN.right;
+  ctx.save();
+  ctx.beginPath();
+  ctx.rect(CHART_MARGIN.left, l.top - 2, right - CHART_MARGIN.left, l.bottom - l.top + 4);
+  ctx.clip();
+  ctx.strokeStyle = COLOUR.estimate;
+  ctx.lineWidth = 1.5;
+  const labels = [];
+  for (const s of chart.model.runningTimes.sections) {
+    if (s.to_m < view.start || s.from_m > view.end || s.points.length === 0)
+      continue;
+    const first = Math.max(0, lowerBound(s.points, view.start, (p) => p[0]) - 1);
+    ctx.beginPath();
+    for (let i = first; i < s.points.length; ++i) {
+      const [m, v] = s.points[i];
+      const x = chart.xOf(m, view);
+      if (i === first)
+        ctx.moveTo(x, chart.speedY(v));
+      else
+        ctx.lineTo(x, chart.speedY(v));
+      if (m > view.end)
+        break;
+    }
+    ctx.stroke();
+    const late = s.verdict === 'fine' ? '' : ` (${s.verdict})`;
+    labels.push([`est. ${s.estimate_time || 'never'}, due ${s.to_time}${late}`,
+                 chart.xOf(s.to_m, view)]);
+  }
+  ctx.restore();
+  ctx.font = SMALL_FONT;
+  ctx.textAlign = 'right';
+  for (const [text, x] of labels) {
+    if (x > CHART_MARGIN.left && x <= right + 1)
+      labelText(ctx, text, x - 4, l.top + 10, COLOUR.estimate);
   }
   ctx.font = FONT;
 }

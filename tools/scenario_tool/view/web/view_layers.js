@@ -12,7 +12,8 @@ function readColours() {
   for (const name of [
          'speed', 'gradient', 'adhesion', 'terrain', 'curve-right', 'curve-left',
          'signal-approach', 'station-approach', 'station', 'signal', 'speed-board',
-         'location-board', 'slowdown', 'warning-fill', 'marker', 'run-off', 'track', 'track-faint',
+         'location-board', 'estimate', 'slowdown', 'warning-fill', 'marker', 'run-off', 'track',
+         'track-faint',
          'cursor', 'grid', 'axis', 'text', 'paper',
        ]) {
     const key = name.replace(/-(.)/g, (_, c) => c.toUpperCase());
@@ -190,6 +191,14 @@ const LAYERS = [
     symbol: 'line',
     colour: () => COLOUR.speed,
     present: (m) => Boolean(m.stretches.speed_limit),
+  },
+  {
+    id: 'estimate',
+    label: 'Running-time estimate: the train model\'s speed from each timed station to the ' +
+        'next, its time against the timetable\'s at the later one',
+    symbol: 'line',
+    colour: () => COLOUR.estimate,
+    present: (m) => m.runningTimes.sections.length > 0,
   },
   {
     id: 'gradient',

@@ -84,6 +84,17 @@ function readRuns(r) {
   };
 }
 
+/// The running times: each section with its curve as [metre, km/h] points.
+function readRunningTimes(times) {
+  const sections = ((times || {}).sections || []).map((s) => {
+    const points = [];
+    for (let i = 0; i + 1 < s.curve.length; i += 2)
+      points.push([s.curve[i], s.curve[i + 1]]);
+    return Object.assign({}, s, {points});
+  });
+  return {model: (times || {}).model || '', sections};
+}
+
 function readModel(doc) {
   if (!doc || !doc.line || !Array.isArray(doc.items)) {
     throw new Error('the page holds no scenario model');
@@ -160,6 +171,7 @@ function readModel(doc) {
     texts,
     stretches,
     chainage: doc.chainage || [],
+    runningTimes: readRunningTimes(doc.running_times),
     plan: doc.plan ? new PlanPath(doc.plan) : null,
     domain: {start: first, end: line.grid_end_m},
     at: doc.at || null,
