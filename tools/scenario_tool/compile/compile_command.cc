@@ -14,6 +14,7 @@
 #include "scenario_tool/commands.h"
 #include "scenario_tool/compile/compile_output.h"
 #include "scenario_tool/compile/compile_sources.h"
+#include "scenario_tool/compile/diagnostic_format.h"
 #include "scenario_tool/documents/documents_checked.h"
 #include "scenario_tool/times/times_checked.h"
 
@@ -96,14 +97,6 @@ std::vector<std::string> write_built_files(CompileOutcome& outcome, const fs::pa
                 binary_set_outcome(set));
   }
   return outcome.file_names();
-}
-
-bool colour_wanted(const std::string& choice, const std::ostream& err) {
-  if (choice == "auto") {
-    // Only the tool's own standard error can be a terminal; a stream handed in never is.
-    return &err == &std::cerr && standard_error_is_terminal();
-  }
-  return choice == "always";
 }
 
 int compile(const CompileCommandOptions& options, bool check_only, std::ostream& out,

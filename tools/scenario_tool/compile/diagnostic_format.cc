@@ -1,7 +1,9 @@
 #include "scenario_tool/compile/diagnostic_format.h"
 
 #include <algorithm>
+#include <iostream>
 
+#include "platform/console.h"
 #include "platform/windows_1252.h"
 #include "readback/display_text.h"
 
@@ -259,6 +261,14 @@ nlohmann::json diagnostics_json(const Diagnostics& diagnostics, const ShownSourc
     list.push_back(std::move(entry));
   }
   return list;
+}
+
+bool colour_wanted(const std::string& choice, const std::ostream& err) {
+  if (choice == "auto") {
+    // Only the tool's own standard error can be a terminal; a stream handed in never is.
+    return &err == &std::cerr && standard_error_is_terminal();
+  }
+  return choice == "always";
 }
 
 }  // namespace scenario::tool

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,9 @@ std::string place_file(const SourcePlace& place, const ShownSources& sources);
 /// stopped says so) on a line of its own. `colour` adds terminal colours.
 std::string format_diagnostic(const Diagnostic& diagnostic, const ShownSources& sources,
                               bool colour, std::string_view note = {});
+
+/// Whether --colour `choice` (auto, always, never) colours diagnostics written to `err`.
+bool colour_wanted(const std::string& choice, const std::ostream& err);
 
 /// The closing line: "2 warnings and 1 error" with what else the author must know.
 std::string format_counts(const Diagnostics& diagnostics, bool colour);

@@ -1,8 +1,6 @@
 #include <CLI/CLI.hpp>
-#include <iostream>
 #include <nlohmann/json.hpp>
 
-#include "platform/console.h"
 #include "readback/display_text.h"
 #include "scenario_tool/args.h"
 #include "scenario_tool/commands.h"
@@ -36,9 +34,7 @@ int times(const TimesCommandOptions& options, std::ostream& out, std::ostream& e
   CompileOptions compile_options;
   compile_options.with_profile = false;  // the plan plays no part in the times
   const CompileOutcome outcome = compile_named_sources(options.sources, compile_options);
-  const bool colour =
-      options.colour == "always" ||
-      (options.colour == "auto" && &err == &std::cerr && standard_error_is_terminal());
+  const bool colour = colour_wanted(options.colour, err);
   const auto compiled = running_times_of(outcome, options.times.model());
   if (!compiled) {
     // The errors say why; the warnings are check's to report.
