@@ -1,9 +1,15 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
 namespace scenario {
+
+/// Curvature factor (per metre) of each curve class 1 to 6: radii of about 10,000 m down to
+/// 333 m. A left-hand curve turns by the negated factor.
+inline constexpr std::array<double, 6> k_curve_class_factor = {0.0001, 0.0002, 0.0004,
+                                                               0.001,  0.002,  0.003};
 
 /// What an element of the plan holds; the numbers are the tags written to the profile file.
 enum class ProfileTag : std::uint8_t { empty = 0, integer = 2, real = 5 };

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "model/line_profile.h"
 #include "model/rounding.h"
 #include "model/store_operations.h"
 #include "readers/keyword_check.h"
@@ -16,16 +17,14 @@ namespace {
 /// The plan is never computed beyond this metre while curves are read.
 constexpr std::int32_t k_last_curve_metre = 1'000'000;
 
-/// Curvature factor (per metre) of each curve class: radii of about 10,000 m down to 333 m.
-constexpr std::array<double, 6> k_curvature = {0.0001, 0.0002, 0.0004, 0.001, 0.002, 0.003};
-
 /// The curvature factor named by the keyword: the first of the digits 1 to 6 found, negated
 /// for a left-hand curve ("s"). Zero when the keyword names no class.
 double curvature_factor(const std::string& field) {
-  for (std::size_t digit = 0; digit < k_curvature.size(); ++digit) {
+  for (std::size_t digit = 0; digit < k_curve_class_factor.size(); ++digit) {
     const char name[2] = {static_cast<char>('1' + digit), '\0'};
     if (contains_exact(field, name)) {
-      return contains_ignore_case(field, "s") ? -k_curvature[digit] : k_curvature[digit];
+      return contains_ignore_case(field, "s") ? -k_curve_class_factor[digit]
+                                              : k_curve_class_factor[digit];
     }
   }
   return 0.0;

@@ -7,7 +7,7 @@ namespace scenario::tool {
 namespace {
 
 /// The curvature factors of the six curve classes, per metre.
-constexpr double k_class_factor[] = {0.0001, 0.0002, 0.0004, 0.001, 0.002, 0.003};
+constexpr const auto& k_class_factor = k_curve_class_factor;
 /// Metres turning less than half the smallest class are straight.
 constexpr double k_least_curvature = k_class_factor[0] / 2;
 /// Metres whose curvature stays this close to the first metre's belong to one curve.

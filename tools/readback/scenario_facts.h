@@ -205,6 +205,34 @@ ScenarioFacts derive_facts(const LoadedScenario& scenario);
 /// The curves of a plan alone (as `derive_facts` finds them).
 std::vector<CurveFact> plan_curves(const PlanAccess& plan, bool& cut);
 
+/// Consecutive metres of a plan computed with one step: straight, or the curve step of one class
+/// and side (a left-hand curve turns by the negated factor).
+struct PlanStepRun {
+  std::int64_t first_metre = 0;
+  std::int64_t last_metre = 0;
+  int curve_class = 0;  // 0: straight
+  bool left = false;
+};
+
+/// How a plan's points came about, metre by metre and exactly: for each point from metre 2 on,
+/// the step (straight, or one of the twelve signed curve steps) that gives it bit for bit from
+/// the two points before it, as the build computes it. Unlike `plan_curves`, which reads curves
+/// off the points within tolerances, this is what a line source must say to build the same plan.
+struct PlanSteps {
+  /// Metres 0 and 1 hold the starting points (0, 0) and (0, 1).
+  bool starts = false;
+  /// The runs of steps, together covering metres 2 to `last_computed`.
+  std::vector<PlanStepRun> runs;
+  /// The last metre with a point (1 when no step gave any; -1 without starting points).
+  std::int64_t last_computed = -1;
+  /// The first metre no step explains: a point that no step gives exactly, or a point after a
+  /// metre without one. Nothing when every point is explained.
+  std::optional<std::int64_t> unexplained;
+};
+
+/// The steps of a plan (nothing to explain without a point function).
+PlanSteps plan_steps(const PlanAccess& plan);
+
 /// "right-hand curve of class 4 (radius about 1,000 m)": a curve told in words.
 std::string curve_text(const CurveFact& curve);
 
