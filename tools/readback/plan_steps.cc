@@ -75,23 +75,32 @@ PlanSteps plan_steps(const PlanAccess& plan) {
   const std::optional<PlanPoint> second = plan.point(1);
   steps.starts = is_point(first, 0.0, 0.0) && is_point(second, 0.0, 1.0);
   if (!steps.starts) {
-    steps.unexplained = is_point(first, 0.0, 0.0) ? 1 : 0;
+    steps.unexplained.push_back(is_point(first, 0.0, 0.0) ? 1 : 0);
+    steps.unexplained_count = 1;
     return steps;
   }
   steps.last_computed = 1;
+  for (std::int64_t m = plan.last_metre; m >= 2; --m) {
+    if (plan.point(m)) {
+      steps.last_computed = m;
+      break;
+    }
+  }
+  // The points as the steps found give them, which the next steps start from.
   PlanPoint before = *first;
   PlanPoint last = *second;
   std::optional<Step> previous;
-  for (std::int64_t m = 2; m <= plan.last_metre; ++m) {
+  for (std::int64_t m = 2; m <= steps.last_computed; ++m) {
     const std::optional<PlanPoint> p = plan.point(m);
-    if (!p) {
-      continue;
-    }
-    const std::optional<Step> step =
-        steps.last_computed == m - 1 ? step_giving(before, last, *p, previous) : std::nullopt;
+    std::optional<Step> step = p ? step_giving(before, last, *p, previous) : std::nullopt;
+    PlanPoint next = p ? *p : PlanPoint{};
     if (!step) {
-      steps.unexplained = m;
-      return steps;
+      if (steps.unexplained.size() < PlanSteps::k_max_unexplained) {
+        steps.unexplained.push_back(m);
+      }
+      ++steps.unexplained_count;
+      step = previous.value_or(Step{});
+      next = apply(*step, before, last);
     }
     if (previous && *previous == *step) {
       steps.runs.back().last_metre = m;
@@ -99,9 +108,8 @@ PlanSteps plan_steps(const PlanAccess& plan) {
       steps.runs.push_back({m, m, step->curve_class, step->left});
     }
     previous = step;
-    steps.last_computed = m;
     before = last;
-    last = *p;
+    last = next;
   }
   return steps;
 }

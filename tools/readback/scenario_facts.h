@@ -225,9 +225,13 @@ struct PlanSteps {
   std::vector<PlanStepRun> runs;
   /// The last metre with a point (1 when no step gave any; -1 without starting points).
   std::int64_t last_computed = -1;
-  /// The first metre no step explains: a point that no step gives exactly, or a point after a
-  /// metre without one. Nothing when every point is explained.
-  std::optional<std::int64_t> unexplained;
+  /// The metres no step explains (the first `k_max_unexplained`): a point that no step gives
+  /// exactly, or a metre without one before the last with one. Steps go on from the points the
+  /// steps give (the build computes each metre from its own two before), taking the step of the
+  /// metre before for such a metre, so that one point edited in a file is one metre here.
+  std::vector<std::int64_t> unexplained;
+  std::size_t unexplained_count = 0;
+  static constexpr std::size_t k_max_unexplained = 1000;
 };
 
 /// The steps of a plan (nothing to explain without a point function).

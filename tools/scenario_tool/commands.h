@@ -24,6 +24,7 @@ struct Command {
 
 CommandAction define_check(CLI::App& app);
 CommandAction define_compile(CLI::App& app);
+CommandAction define_decompile(CLI::App& app);
 CommandAction define_documents(CLI::App& app);
 CommandAction define_dump(CLI::App& app);
 CommandAction define_explain(CLI::App& app);
@@ -38,6 +39,9 @@ inline constexpr Command k_commands[] = {
     {"check", "compile a line source and a train source and report every finding; write nothing",
      define_check},
     {"compile", "compile a line source and a train source into the binary files", define_compile},
+    {"decompile",
+     "read a built scenario back as its two sources, and prove them by compiling them again",
+     define_decompile},
     {"documents",
      "write the driver's train card, slowdown order and notes for a line and a train source",
      define_documents},
