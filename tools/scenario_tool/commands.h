@@ -25,6 +25,7 @@ struct Command {
 CommandAction define_check(CLI::App& app);
 CommandAction define_compile(CLI::App& app);
 CommandAction define_decompile(CLI::App& app);
+CommandAction define_diff(CLI::App& app);
 CommandAction define_documents(CLI::App& app);
 CommandAction define_dump(CLI::App& app);
 CommandAction define_explain(CLI::App& app);
@@ -32,6 +33,7 @@ CommandAction define_plot(CLI::App& app);
 CommandAction define_times(CLI::App& app);
 CommandAction define_view(CLI::App& app);
 CommandAction define_pack(CLI::App& app);
+CommandAction define_test(CLI::App& app);
 
 /// Every command, in the order `scenario_tool --help` lists them. A new command is a folder of
 /// its own with its `define_...` function, declared above and listed here.
@@ -42,6 +44,8 @@ inline constexpr Command k_commands[] = {
     {"decompile",
      "read a built scenario back as its two sources, and prove them by compiling them again",
      define_decompile},
+    {"diff", "what changed between two built scenarios (or their sources), in the sources' terms",
+     define_diff},
     {"documents",
      "write the driver's train card, slowdown order and notes for a line and a train source",
      define_documents},
@@ -52,6 +56,9 @@ inline constexpr Command k_commands[] = {
     {"pack", "write the binary files again from what 'dump --json' printed", define_pack},
     {"plot", "draw a built scenario as SVG: the plan of the line and a chart along it",
      define_plot},
+    {"test",
+     "compile every scenario under a folder on all cores and compare each with its baseline",
+     define_test},
     {"times",
      "hold each section between two timed stations against the least time at the speed limits "
      "and a train model's estimate",
