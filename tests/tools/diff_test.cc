@@ -119,6 +119,15 @@ TEST(DiffCommand, AStationMovedInTheProgramsBuildIsAllItNames) {
   EXPECT_EQ(report["changes"][0]["from_m"], 33600);
   EXPECT_EQ(report["unexplained_places"], 0);
 
+  // view --compare marks the same change on the page.
+  const std::string page = (folder / "page.html").string();
+  ASSERT_EQ(run_tool({"view", "--dir", built.string(), "--out", page, "--compare", moved.string()})
+                .status,
+            0);
+  EXPECT_NE(read_bytes(page).find(
+                "\"changes\":[{\"text\":\"station PESARO moved from 33,600 m to 33,400 m\""),
+            std::string::npos);
+
   run = run_tool({"diff", built.string(), built.string()});
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("no difference"), std::string::npos);

@@ -10,8 +10,6 @@
 namespace scenario::tool {
 namespace fs = std::filesystem;
 
-namespace {
-
 BuiltFiles read_built(const ScenarioPaths& paths) {
   std::optional<std::string> profile;
   if (!paths.profile.empty()) {
@@ -25,6 +23,8 @@ BuiltFiles read_built(const ScenarioPaths& paths) {
                     ": the files do not make one built scenario: " + error.what());
   }
 }
+
+namespace {
 
 BuiltFiles compiled(const ScenarioSources& sources) {
   NamedSources named;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "readback/scenario_files.h"
 #include "scenario_tool/decompile/decompile.h"
 
 namespace scenario::tool {
@@ -19,5 +20,8 @@ struct ComparedScenario {
 /// (one NAME_linea.txt and one NAME_CODE-.txt), compiled. Throws ToolError when it holds
 /// neither, or sources that do not build (naming the first error).
 ComparedScenario read_compared(const std::filesystem::path& folder);
+
+/// The built scenario of `paths`, read as a side of a comparison. Throws ToolError.
+BuiltFiles read_built(const ScenarioPaths& paths);
 
 }  // namespace scenario::tool

@@ -216,6 +216,14 @@ ScenarioDiff diff_scenarios(const BuiltFiles& a, const BuiltFiles& b) {
   compare_grids(a, ra, b, rb, attribution, out);
   compare_plans(a, b, attribution);
   for (ClaimedChange& c : claimed) {
+    // Where it lies: its own cells in both builds too (a station moved spans both places).
+    for (const Claim& claim : c.claims) {
+      if (claim.place.file == BinaryKind::grid && claim.members == k_all &&
+          claim.place.last - claim.place.first < 100) {
+        c.change.from_m = std::min(c.change.from_m, claim.place.first * 50);
+        c.change.to_m = std::max(c.change.to_m, claim.place.last * 50);
+      }
+    }
     out.changes.push_back(std::move(c.change));
   }
   if (!out.automatic_markers.places.empty()) {

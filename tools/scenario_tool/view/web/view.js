@@ -471,6 +471,9 @@ class Viewer {
     list.replaceChildren();
     for (const layer of LAYERS) {
       const present = layer.present(this.model);
+      // A layer of another build's changes is listed only on a page made with one.
+      if (layer.onlyWhenPresent && !present)
+        continue;
       const box = make('input', {type: 'checkbox'});
       box.checked = this.state.layers[layer.id];
       box.addEventListener('change', () => {

@@ -110,6 +110,8 @@ class Chart {
     const on = (id) => state.layers[id];
     if (on('run_off'))
       drawRunOff(this, ctx, view);
+    if (on('changes'))
+      drawChanges(this, ctx, view);
     // The metre pointed at lies under the items, so that the item there stays readable.
     if (state.cursor !== null)
       this.drawCursorLine(ctx, view, state.cursor);

@@ -73,6 +73,27 @@ function drawRunOff(chart, ctx, view) {
   ctx.font = FONT;
 }
 
+/// The places where the build named by `view --compare` differs, shaded across the lanes, each
+/// labelled with what changed there (in rows, so that neighbours stay readable).
+function drawChanges(chart, ctx, view) {
+  const changes = chart.model.changes || [];
+  const visible = changes.filter((c) => c.to_m + CELL_M >= view.start && c.from_m <= view.end);
+  ctx.font = SMALL_FONT;
+  ctx.textAlign = 'left';
+  visible.forEach((change, i) => {
+    const x0 = Math.max(chart.xOf(change.from_m, view), CHART_MARGIN.left);
+    const x1 = Math.min(chart.xOf(change.to_m + CELL_M, view), chart.width - CHART_MARGIN.right);
+    ctx.globalAlpha = 0.18;
+    ctx.fillStyle = COLOUR.changed;
+    ctx.fillRect(x0, CHART_MARGIN.top - 4, Math.max(2, x1 - x0),
+                 chart.lanes.axisTop - CHART_MARGIN.top);
+    ctx.globalAlpha = 1;
+    if (visible.length <= 24)
+      labelText(ctx, change.text, x0 + 3, CHART_MARGIN.top + 6 + (i % 4) * 14, COLOUR.changed);
+  });
+  ctx.font = FONT;
+}
+
 function drawStep(chart, ctx, view, name, yOf, colour, label, laneId) {
   const runs = chart.visibleRuns(name, view);
   const l = chart.lanes[laneId];

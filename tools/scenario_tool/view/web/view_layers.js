@@ -295,6 +295,14 @@ const LAYERS = [
     present: (m) => itemsOf(m, KIND.plainMarker).length > 0,
   },
   {
+    id: 'changes',
+    label: 'Changes against the build given to view --compare',
+    symbol: 'band',
+    colour: () => COLOUR.changed,
+    present: (m) => Boolean(m.changes && m.changes.length),
+    onlyWhenPresent: true,
+  },
+  {
     id: 'run_off',
     label: 'Run-off beyond the line\'s end (7000 m of grid that the format adds)',
     symbol: 'hatch',

@@ -165,6 +165,10 @@ function showCell(model, hit, pinned) {
                   `in the run-off beyond the line's end (${metresText(model.line.run_off_from_m)}` +
                       ' m): the grid reaches 7000 m further than the line'));
   }
+  const changed = (model.changes || []).filter((c) => from + CELL_M > c.from_m && from <= c.to_m);
+  for (const change of changed.slice(0, 5)) {
+    out.push(make('p', {className: 'note'}, `changed against ${model.compared}: ${change.text}`));
+  }
   const item = model.itemOfCell.get(index);
   const signal = model.signalOfCell.get(index);
   if (signal) {
