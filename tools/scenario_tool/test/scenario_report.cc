@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "readback/display_text.h"
+#include "scenario_tool/plot/svg_text.h"
 
 namespace scenario::tool {
 namespace {
@@ -34,33 +35,9 @@ std::string joined(const std::vector<std::string>& items) {
   return text;
 }
 
-/// Text for XML: the five special characters escaped, and characters XML 1.0 forbids dropped.
-std::string xml_text(std::string_view text) {
-  std::string out;
-  for (char c : shown(text)) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&apos;";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) >= 0x20 || c == '\n' || c == '\t') {
-          out += c;
-        }
-    }
-  }
-  return out;
+/// Text for the XML report: control characters shown as "\x1b" and the like, markup escaped.
+std::string junit_text(std::string_view text) {
+  return xml_text(shown(text));
 }
 
 }  // namespace
@@ -141,12 +118,12 @@ std::string junit_xml(const std::vector<ScenarioResult>& results) {
     const std::string& id = r.scenario->id;
     const std::size_t slash = id.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : id.substr(0, slash);
-    xml += "    <testcase classname=\"" + xml_text(folder) + "\" name=\"" + xml_text(id) +
+    xml += "    <testcase classname=\"" + junit_text(folder) + "\" name=\"" + junit_text(id) +
            "\" time=\"" + std::to_string(r.seconds) + "\"";
     if (r.status == ScenarioStatus::failed) {
       xml += ">\n      <failure message=\"" +
-             xml_text(r.changes.empty() ? std::string("failed") : r.changes.front()) + "\">" +
-             xml_text(joined(r.changes)) + "</failure>\n    </testcase>\n";
+             junit_text(r.changes.empty() ? std::string("failed") : r.changes.front()) + "\">" +
+             junit_text(joined(r.changes)) + "</failure>\n    </testcase>\n";
     } else if (r.status == ScenarioStatus::fresh) {
       xml +=
           ">\n      <system-out>no baseline yet: scenario_tool test --update writes "

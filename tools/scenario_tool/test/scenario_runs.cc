@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <system_error>
 #include <thread>
 
 #include "readback/scenario_files.h"
@@ -111,7 +112,11 @@ std::vector<ScenarioRun> run_scenarios(const std::vector<ScenarioSources>& scena
       std::clamp<std::size_t>(jobs, 1, std::max<std::size_t>(1, scenarios.size()));
   std::vector<std::thread> workers;
   for (std::size_t t = 1; t < threads; ++t) {
-    workers.emplace_back(work);
+    try {
+      workers.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // no more threads to be had: the ones running share the rest
+    }
   }
   work();
   for (std::thread& worker : workers) {
