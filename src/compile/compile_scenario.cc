@@ -174,6 +174,7 @@ CompileOutcome compile_scenario(const CompileRequest& request) {
   BuildState& state = outcome.state;
   state.scenario_name = request.scenario_name;
   state.train_code = request.train_code;
+  state.trace.editor_trace.keep = request.options.keep_records;
   try {
     outcome.result = memorizza_percorso(
         state, Workspace{sources, ""}, [](const BuildState&) { return std::vector<std::string>{}; },

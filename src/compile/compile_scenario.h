@@ -36,6 +36,7 @@ struct CompileOptions {
   bool keep_going = false;  // the files may be written although the build ended with an error
   bool werror = false;      // any warning fails the build (after `severities`)
   std::vector<SeverityOverride> severities{};  // only warnings: errors stay errors
+  bool keep_records = false;  // keep every record and field read (an editor's hover and outline)
 };
 
 /// Everything one compile takes: the two sources, the names of the scenario's files and options.

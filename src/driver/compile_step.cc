@@ -19,7 +19,9 @@ CompileResult memorizza_percorso(BuildState& state, const Workspace& sources,
   state.track_grid.clear();
   state.line_profile.clear();
   state.slowdowns.clear();
+  const bool keep_records = state.trace.editor_trace.keep;  // the caller's choice, not a result
   state.trace = BuildTrace{};
+  state.trace.editor_trace.keep = keep_records;
 
   memorizza_dati(state, sources);
 

@@ -7,6 +7,7 @@
 #include "model/diagnostic.h"
 #include "model/line_profile.h"
 #include "model/record_log.h"
+#include "model/record_trace.h"
 #include "model/scenario_table.h"
 #include "model/source_place.h"
 #include "model/track_grid.h"
@@ -75,6 +76,7 @@ struct BuildTrace {
   ReadingReach reached;                  // how far the reading got
   Diagnostics diagnostics;               // findings about the sources, in the order found
   RecordLog records;                     // every record read, with its values' places
+  RecordTrace editor_trace;  // every record and field read, when `editor_trace.keep` asks
 };
 
 /// The whole build state: identity, build flag, error record and the three structures.

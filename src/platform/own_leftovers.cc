@@ -18,6 +18,9 @@ struct Registry {
   bool watching = false;
   /// The ending signals that the thread which started the watcher had blocked before.
   bool blocked_before[2] = {false, false};
+  /// The thread the signals are sent on to, when one asked for them.
+  bool passing_on = false;
+  pthread_t passed_to{};
 };
 
 Registry& registry() {
@@ -37,15 +40,24 @@ sigset_t ending_signals() {
 }
 
 /// Waits for SIGINT or SIGTERM in a thread of its own, where the registry can be locked (a signal
-/// handler may call almost nothing), then ends the process with the same signal. The registry
-/// stays locked from then on: no step of the run can make or rename a file any more.
+/// handler may call almost nothing), then ends the process with the same signal, or sends the
+/// signal on to the thread that asked for it. When it ends the process, the registry stays locked
+/// from then on: no step of the run can make or rename a file any more.
 [[noreturn]] void watch() {
   const sigset_t set = ending_signals();
-  int signal = 0;
-  while (::sigwait(&set, &signal) != 0) {
-  }
   Registry& shared = registry();
-  shared.mutex.lock();
+  int signal = 0;
+  for (;;) {
+    while (::sigwait(&set, &signal) != 0) {
+    }
+    shared.mutex.lock();
+    if (!shared.passing_on) {
+      break;
+    }
+    const pthread_t to = shared.passed_to;
+    shared.mutex.unlock();
+    ::pthread_kill(to, signal);
+  }
   for (const std::filesystem::path& path : shared.leftovers) {
     ::unlink(path.c_str());
   }
@@ -79,6 +91,7 @@ void after_fork_in_child() {
   }
   shared.leftovers.clear();
   shared.watching = false;
+  shared.passing_on = false;
   shared.mutex.unlock();
 }
 
@@ -107,6 +120,13 @@ LeftoversGuard guard_own_leftovers() {
     start_watcher(shared);
   }
   return guard;
+}
+
+void pass_ending_signals_to_this_thread() {
+  const LeftoversGuard guard = guard_own_leftovers();
+  Registry& shared = registry();
+  shared.passing_on = true;
+  shared.passed_to = ::pthread_self();
 }
 
 void add_own_leftover(const LeftoversGuard& /*guard*/, const std::filesystem::path& path) {

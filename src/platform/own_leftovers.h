@@ -20,6 +20,11 @@ using LeftoversGuard = std::unique_lock<std::mutex>;
 /// them in the calling thread and every thread it starts later).
 LeftoversGuard guard_own_leftovers();
 
+/// From now on an interrupt or SIGTERM does not end the process here: it is sent on to the calling
+/// thread, which has the signals blocked and reads them itself (a watch that ends between two
+/// builds, each of which ends its own replacement, leaving nothing).
+void pass_ending_signals_to_this_thread();
+
 void add_own_leftover(const LeftoversGuard& guard, const std::filesystem::path& path);
 void forget_own_leftover(const LeftoversGuard& guard, const std::filesystem::path& path);
 

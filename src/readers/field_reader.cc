@@ -113,6 +113,9 @@ std::string FieldReader::read_text() {
   }
   finish_field(begin, end);
   record_fields_.push_back(last_);
+  if (log_ != nullptr) {
+    log_->push_back(last_);
+  }
   consume_separator();
   return last_.text;
 }
@@ -183,6 +186,9 @@ std::int64_t FieldReader::read_number(std::int64_t min, std::int64_t max, const 
   last_.had_fraction = had_fraction;
   last_.value = value;
   record_fields_.push_back(last_);
+  if (log_ != nullptr) {
+    log_->push_back(last_);
+  }
   if (had_fraction && on_rounded_) {
     on_rounded_(last_, record_fields_.size() - 1);
   }

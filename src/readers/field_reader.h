@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/record_trace.h"
+
 namespace scenario {
 
 /// A field that cannot be read: none left, or a number that is not one or does not fit its width.
@@ -36,17 +38,6 @@ class ReadFailure : public std::runtime_error {
   std::int32_t column_;
   std::int32_t last_column_;
   Cause cause_;
-};
-
-/// Where a field stood and how it was read, for findings about it.
-struct FieldSpot {
-  std::int32_t line = 0;
-  std::int32_t column = 0;       // 1-based, where the field starts after its leading blanks
-  std::int32_t last_column = 0;  // its last character's (its first column when it is empty)
-  std::string text;              // the field as written
-  bool had_fraction = false;     // a number with a decimal part, rounded to a whole number
-  std::int64_t value = 0;        // a number field's value after rounding
-  bool ended_at_comma = false;   // a comma, not a line end or the file's end, closed the field
 };
 
 /// Reads a text source field by field. Fields end at commas and line ends (CR LF, or a lone CR
@@ -87,6 +78,10 @@ class FieldReader {
     on_rounded_ = std::move(watcher);
   }
 
+  /// Appends every field read from now on to `log` as well (nullptr: none), which must outlive
+  /// the reader or the next call.
+  void log_fields(std::vector<FieldSpot>* log) { log_ = log; }
+
   /// True once every character has been consumed.
   bool at_end() const { return pos_ >= text_.size(); }
 
@@ -114,6 +109,7 @@ class FieldReader {
   FieldSpot last_;
   std::vector<FieldSpot> record_fields_;
   std::function<void(const FieldSpot&, std::size_t)> on_rounded_;
+  std::vector<FieldSpot>* log_ = nullptr;
 };
 
 /// A text of a source (Windows-1252) as a finding's message quotes it: in UTF-8, between double

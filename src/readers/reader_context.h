@@ -97,6 +97,11 @@ struct ReaderContext {
     record_place = state.trace.current;
     record_column = state.trace.current_column;
     record_logged = false;
+    RecordTrace& trace = state.trace.editor_trace;
+    if (trace.keep) {
+      trace.records.push_back(RecordRead{state.trace.current, state.trace.current_column,
+                                         shape.name, shape.fields, trace.fields.size()});
+    }
   }
   /// Logs the record begun last (`record`) with the values read since, once; a phase calls it
   /// after its last record too.

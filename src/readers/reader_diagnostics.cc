@@ -5,6 +5,9 @@
 namespace scenario {
 
 void ReaderContext::watch(FieldReader& reader) {
+  if (state.trace.editor_trace.keep) {
+    reader.log_fields(&state.trace.editor_trace.fields);
+  }
   reader.on_rounded([this, &reader](const FieldSpot& spot, std::size_t index) {
     warn(reader, index, Finding::decimal_number,
          value_name(index) + " " + quoted_text(spot.text) +

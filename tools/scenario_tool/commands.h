@@ -34,6 +34,8 @@ CommandAction define_times(CLI::App& app);
 CommandAction define_view(CLI::App& app);
 CommandAction define_pack(CLI::App& app);
 CommandAction define_test(CLI::App& app);
+CommandAction define_lsp(CLI::App& app);
+CommandAction define_watch(CLI::App& app);
 
 /// Every command, in the order `scenario_tool --help` lists them. A new command is a folder of
 /// its own with its `define_...` function, declared above and listed here.
@@ -53,6 +55,8 @@ inline constexpr Command k_commands[] = {
      define_dump},
     {"explain", "print what a finding's code means and its paragraph of the reference",
      define_explain},
+    {"lsp", "a language server for editors: findings as you type, hover, completion, outline",
+     define_lsp},
     {"pack", "write the binary files again from what 'dump --json' printed", define_pack},
     {"plot", "draw a built scenario as SVG: the plan of the line and a chart along it",
      define_plot},
@@ -64,6 +68,8 @@ inline constexpr Command k_commands[] = {
      "and a train model's estimate",
      define_times},
     {"view", "write a built scenario as one HTML page to explore in a browser", define_view},
+    {"watch", "compile again on every save and keep the page of the scenario up to date",
+     define_watch},
 };
 
 }  // namespace scenario::tool

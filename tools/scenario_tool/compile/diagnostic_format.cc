@@ -14,18 +14,6 @@ constexpr const char* k_bold = "\x1b[1m";
 constexpr const char* k_reset = "\x1b[0m";
 constexpr const char* k_green = "\x1b[1;32m";
 
-const char* severity_name(Severity severity) {
-  switch (severity) {
-    case Severity::note:
-      return "note";
-    case Severity::warning:
-      return "warning";
-    case Severity::error:
-      return "error";
-  }
-  return "error";
-}
-
 const char* severity_colour(Severity severity) {
   switch (severity) {
     case Severity::note:
@@ -179,6 +167,18 @@ std::string plural(std::size_t n, const char* word) {
 }
 
 }  // namespace
+
+const char* severity_name(Severity severity) {
+  switch (severity) {
+    case Severity::note:
+      return "note";
+    case Severity::warning:
+      return "warning";
+    case Severity::error:
+      return "error";
+  }
+  return "error";
+}
 
 std::string place_file(const SourcePlace& place, const ShownSources& sources) {
   const ShownSource* source = source_of(place, sources);

@@ -26,6 +26,9 @@ inline ShownSources shown_sources(const CompileOutcome& outcome) {
   return {outcome.line, outcome.train, &outcome.card, &outcome.order, &outcome.notes};
 }
 
+/// "note", "warning" or "error".
+const char* severity_name(Severity severity);
+
 /// The file a diagnostic's place names, or "" when it is none of the author's files.
 std::string place_file(const SourcePlace& place, const ShownSources& sources);
 

@@ -264,4 +264,10 @@ json view_model(const LoadedScenario& s, const ScenarioFacts& f, const RunningTi
   return model;
 }
 
+OrderedJson view_model(const LoadedScenario& scenario) {
+  return view_model(scenario,
+                    derive_facts(scenario.grid, scenario.table,
+                                 scenario.profile ? plan_access(*scenario.profile) : PlanAccess{}));
+}
+
 }  // namespace scenario::tool

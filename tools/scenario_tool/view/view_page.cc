@@ -14,10 +14,13 @@ namespace {
 constexpr std::string_view k_style_mark = "<!-- view.css -->";
 constexpr std::string_view k_model_mark = "<!-- model -->";
 constexpr std::string_view k_script_mark = "<!-- view.js -->";
+constexpr std::string_view k_watch_mark = "<!-- watch -->";
 
-/// Writes the JSON with every '<' as "\u003c": '<' only occurs inside JSON strings, where the
-/// escape reads back the same, and a board text holding "</script>" cannot end the element.
-void write_model(const OrderedJson& model, ByteOutput& page) {
+}  // namespace
+
+// '<' only occurs inside JSON strings, where the escape reads back the same, and a board text
+// holding "</script>" cannot end the element.
+void write_script_json(const OrderedJson& model, ByteOutput& page) {
   // Texts are UTF-8 already; the replacing handler keeps the page whole whatever got through.
   const std::string text = model.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
   std::string_view rest = text;
@@ -28,6 +31,8 @@ void write_model(const OrderedJson& model, ByteOutput& page) {
   }
   page.write(rest);
 }
+
+namespace {
 
 /// The part of the template before `mark`; `rest` moves past the mark.
 std::string_view take_until(std::string_view& rest, std::string_view mark) {
@@ -43,6 +48,10 @@ std::string_view take_until(std::string_view& rest, std::string_view mark) {
 }  // namespace
 
 void write_view_page(const OrderedJson& model, ByteOutput& page) {
+  write_view_page(&model, "", page);
+}
+
+void write_view_page(const OrderedJson* model, std::string_view addition, ByteOutput& page) {
   std::string_view rest = k_view_html;
   page.write(take_until(rest, k_style_mark));
   page.write("<style>\n");
@@ -50,13 +59,17 @@ void write_view_page(const OrderedJson& model, ByteOutput& page) {
   page.write(colours_css());
   page.write("</style>");
   page.write(take_until(rest, k_model_mark));
-  page.write("<script type=\"application/json\" id=\"model\">");
-  write_model(model, page);
-  page.write("</script>");
+  if (model != nullptr) {
+    page.write("<script type=\"application/json\" id=\"model\">");
+    write_script_json(*model, page);
+    page.write("</script>");
+  }
   page.write(take_until(rest, k_script_mark));
   page.write("<script>\n");
   page.write(k_view_js);
   page.write("</script>");
+  page.write(take_until(rest, k_watch_mark));
+  page.write(addition);
   page.write(rest);
 }
 

@@ -130,19 +130,22 @@ class Viewer {
     if (this.applying)
       return;
     clearTimeout(this.placeTimer);
-    const write = () => {
-      const address = addressOf(this.state.view, this.state.selected);
-      if (address === location.hash)
-        return;
-      if (push)
-        history.pushState(null, '', address);
-      else
-        history.replaceState(null, '', address);
-    };
     if (push)
-      write();
+      this.writePlace(true);
     else
-      this.placeTimer = setTimeout(write, PLACE_DELAY_MS);
+      this.placeTimer = setTimeout(() => this.writePlace(false), PLACE_DELAY_MS);
+  }
+
+  /// Writes the place into the address now, as a step of history or in place of the last one.
+  writePlace(push) {
+    clearTimeout(this.placeTimer);
+    const address = addressOf(this.state.view, this.state.selected);
+    if (address === location.hash)
+      return;
+    if (push)
+      history.pushState(null, '', address);
+    else
+      history.replaceState(null, '', address);
   }
 
   /// Goes to a place the address names.
@@ -593,5 +596,7 @@ async function startViewer() {
   }
 }
 
-// The word "Reading the scenario…" is painted first; the model is read in the tasks after it.
-requestAnimationFrame(() => setTimeout(startViewer, 0));
+// The word "Reading the scenario…" is painted first; the model is read in the tasks after it. A
+// page of `watch` whose first build failed has no model: it shows the findings only.
+if (element('model'))
+  requestAnimationFrame(() => setTimeout(startViewer, 0));
