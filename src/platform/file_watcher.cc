@@ -1,10 +1,9 @@
 #include "platform/file_watcher.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <string>
-
-#include <csignal>
 
 #include <poll.h>
 #include <pthread.h>

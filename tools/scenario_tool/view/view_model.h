@@ -43,7 +43,7 @@ namespace scenario::tool {
 OrderedJson view_model(const LoadedScenario& scenario, const ScenarioFacts& facts,
                        const RunningTimes& times);
 
-/// The page's model of a loaded scenario, with the facts derived from it (`view` and `watch`).
+/// The page's model of a loaded scenario, with the facts derived from it (`watch`).
 OrderedJson view_model(const LoadedScenario& scenario);
 
 }  // namespace scenario::tool
