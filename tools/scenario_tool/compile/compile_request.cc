@@ -5,7 +5,6 @@
 #include "model/file_names.h"
 #include "model/finding_registry.h"
 #include "output/binary_files.h"
-#include "platform/console.h"
 #include "platform/posix_file_system.h"
 #include "readback/scenario_files.h"
 #include "scenario_tool/args.h"

@@ -265,9 +265,10 @@ json view_model(const LoadedScenario& s, const ScenarioFacts& f, const RunningTi
 }
 
 OrderedJson view_model(const LoadedScenario& scenario) {
-  return view_model(scenario,
-                    derive_facts(scenario.grid, scenario.table,
-                                 scenario.profile ? plan_access(*scenario.profile) : PlanAccess{}));
+  const ScenarioFacts facts =
+      derive_facts(scenario.grid, scenario.table,
+                   scenario.profile ? plan_access(*scenario.profile) : PlanAccess{});
+  return view_model(scenario, facts, running_times(facts, scenario.table, TrainModel{}));
 }
 
 }  // namespace scenario::tool

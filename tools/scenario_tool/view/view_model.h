@@ -43,7 +43,8 @@ namespace scenario::tool {
 OrderedJson view_model(const LoadedScenario& scenario, const ScenarioFacts& facts,
                        const RunningTimes& times);
 
-/// The page's model of a loaded scenario, with the facts derived from it (`watch`).
+/// The page's model of a loaded scenario, with the facts and the running times of the default
+/// train model derived from it (`watch`).
 OrderedJson view_model(const LoadedScenario& scenario);
 
 }  // namespace scenario::tool
