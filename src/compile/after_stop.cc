@@ -66,6 +66,7 @@ AfterStop check_after_build(const BuildState& built, std::string_view line_text,
   after.positions_checked = check_after_stop(state, Workspace{sources, ""}, run);
   order_diagnostics(state);
   after.diagnostics = std::move(state.trace.diagnostics);
+  after.omitted = state.trace.caps.omitted();
   return after;
 }
 

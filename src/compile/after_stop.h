@@ -12,6 +12,7 @@ namespace scenario {
 struct AfterStop {
   Diagnostics diagnostics;        // beyond the build's reach, in file order, each `after_stop`
   bool positions_checked = true;  // false when no length was read and a stand-in grid was used
+  std::vector<OmittedFindings> omitted;  // findings past the reader's bounds, counted
 };
 
 /// When the build's reading stopped before the end of a source, reads both sources (their

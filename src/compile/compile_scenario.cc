@@ -75,17 +75,57 @@ void apply_severities(Diagnostics& diagnostics, const std::vector<SeverityOverri
   diagnostics = std::move(kept);
 }
 
+/// The findings the readers counted but did not keep, as -W makes them.
+void count_omitted(FindingCaps& caps, const std::vector<OmittedFindings>& omitted,
+                   const std::vector<SeverityOverride>& overrides) {
+  for (const OmittedFindings& o : omitted) {
+    Severity severity = o.severity;
+    const SeverityOverride* chosen = nullptr;
+    for (const SeverityOverride& given : overrides) {
+      chosen = given.finding == o.finding ? &given : chosen;  // the last one given counts
+    }
+    if (chosen != nullptr && entry_of(o.finding).severity != Severity::error) {
+      if (!chosen->severity) {
+        continue;
+      }
+      severity = *chosen->severity;
+    }
+    caps.omit(o.finding, severity, o.count);
+  }
+}
+
+/// Keeps the findings within the bounds the author is shown (per line and in all), counting the
+/// rest with those the readers already left out.
+void limit_findings(CompileOutcome& outcome,
+                    std::initializer_list<const std::vector<OmittedFindings>*> omitted) {
+  FindingCaps caps;
+  Diagnostics kept;
+  for (Diagnostic& d : outcome.diagnostics) {
+    if (caps.admit(d, kept.size())) {
+      kept.push_back(std::move(d));
+    }
+  }
+  outcome.diagnostics = std::move(kept);
+  for (const std::vector<OmittedFindings>* counted : omitted) {
+    count_omitted(caps, *counted, outcome.options.severities);
+  }
+  outcome.caps = std::move(caps);
+}
+
 }  // namespace
 
 void CompileOutcome::add(Diagnostic diagnostic) {
   Diagnostics one{std::move(diagnostic)};
   apply_severities(one, options.severities);
-  diagnostics.insert(diagnostics.end(), std::make_move_iterator(one.begin()),
-                     std::make_move_iterator(one.end()));
+  for (Diagnostic& d : one) {
+    if (caps.admit(d, diagnostics.size())) {
+      diagnostics.push_back(std::move(d));
+    }
+  }
 }
 
 std::size_t CompileOutcome::count(Severity severity) const {
-  std::size_t n = 0;
+  std::size_t n = static_cast<std::size_t>(caps.omitted_of(severity));
   for (const Diagnostic& d : diagnostics) {
     n += d.severity == severity ? 1 : 0;
   }
@@ -203,6 +243,7 @@ CompileOutcome compile_scenario(const CompileRequest& request) {
   outcome.positions_checked_after_stop = after.positions_checked;
   complete_ranges(outcome.diagnostics, outcome.line, outcome.train);
   apply_severities(outcome.diagnostics, request.options.severities);
+  limit_findings(outcome, {&state.trace.caps.omitted(), &after.omitted});
   return outcome;
 }
 

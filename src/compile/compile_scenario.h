@@ -64,10 +64,11 @@ struct CompileOutcome {
   CompileResult result;     // build error code and position, the stamp's code, a missing grid
   Diagnostics diagnostics;  // every finding in the order found: encoding, readers, codes, writes,
                             // then those found after the reading stopped (`after_stop`)
+  FindingCaps caps;         // the findings left out of `diagnostics`, counted
   bool positions_checked_after_stop = true;  // false when no line length was read before the
                                              // stop: later positions were not checked
 
-  /// The number of findings of `severity`.
+  /// The number of findings of `severity`, those left out of `diagnostics` too.
   std::size_t count(Severity severity) const;
   /// --werror met a warning.
   bool werror_failed() const;
@@ -82,7 +83,8 @@ struct CompileOutcome {
   /// refers to this outcome). Nothing when `may_write` is false.
   std::vector<FileToReplace> files_in(const std::filesystem::path& folder) const;
   /// Adds a finding of the front end (a source it could not read, a file it could not write, a
-  /// document that disagrees with the sources), with the -W choices of `options` applied.
+  /// document that disagrees with the sources), with the -W choices of `options` applied and
+  /// within the bounds of `caps`.
   void add(Diagnostic diagnostic);
   /// The note a finding made after the reading stopped carries: "not built: the reading stopped
   /// at FILE:LINE" (and that positions were not checked, when no line length was read); empty

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/diagnostic.h"
+#include "model/finding_caps.h"
 #include "model/line_profile.h"
 #include "model/record_log.h"
 #include "model/record_trace.h"
@@ -75,7 +76,18 @@ struct BuildTrace {
   std::string failure_detail;            // what went wrong when the failure path ran
   ReadingReach reached;                  // how far the reading got
   Diagnostics diagnostics;               // findings about the sources, in the order found
-  RecordLog records;                     // every record read, with its values' places
+  // Findings past the reader's bounds, counted: room for four times what is shown, so that
+  // findings silenced with -W leave room for the rest.
+  FindingCaps caps{4 * FindingCaps::k_in_all};
+
+  /// Keeps `finding` and returns it as kept, or counts it when the bounds are reached (nullptr).
+  Diagnostic* add_finding(Diagnostic finding) {
+    if (!caps.admit(finding, diagnostics.size())) {
+      return nullptr;
+    }
+    return &diagnostics.emplace_back(std::move(finding));
+  }
+  RecordLog records;         // every record read, with its values' places
   RecordTrace editor_trace;  // every record and field read, when `editor_trace.keep` asks
 };
 

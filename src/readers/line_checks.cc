@@ -17,14 +17,16 @@ void check_rising(ReaderContext& context, const FieldReader& reader,
                   std::optional<EarlierRecord>& last, std::int32_t position, Finding finding,
                   std::string_view what) {
   if (last && stretch_cell(position) <= stretch_cell(last->position)) {
-    context.warn(reader, 0, finding,
-                 context.value_name(0) + " " + text(position) +
-                     " m does not lie in a later 50-metre cell than the previous one at " +
-                     text(last->position) + " m: " + std::string(what) +
-                     " must come in rising position; the previous value then holds for one "
-                     "cell at most and this one starts a cell after it");
-    context.state.trace.diagnostics.back().related.push_back(
-        last->related("the previous one, at " + text(last->position) + " m"));
+    Diagnostic* told =
+        context.warn(reader, 0, finding,
+                     context.value_name(0) + " " + text(position) +
+                         " m does not lie in a later 50-metre cell than the previous one at " +
+                         text(last->position) + " m: " + std::string(what) +
+                         " must come in rising position; the previous value then holds for one "
+                         "cell at most and this one starts a cell after it");
+    if (told != nullptr) {
+      told->related.push_back(last->related("the previous one, at " + text(last->position) + " m"));
+    }
   }
   last = context.earlier_record(reader, 0, position);
 }

@@ -110,8 +110,12 @@ struct ReaderContext {
   void watch(FieldReader& reader);
 
   /// A warning at value `field` (0 = the first value) of the record being read.
-  void warn(const FieldReader& reader, std::size_t field, Finding finding,
-            const std::string& message);
+  /// Returns the finding as kept, for related places, or nullptr when the bounds left it out.
+  Diagnostic* warn(const FieldReader& reader, std::size_t field, Finding finding,
+                   const std::string& message);
+  /// Keeps a finding of the reading, within the bounds of `state.trace.caps`.
+  /// Returns the finding as kept, or nullptr when the bounds left it out.
+  Diagnostic* keep_finding(Diagnostic finding);
   /// A warning at the record's keyword field.
   void warn_at_keyword(Finding finding, const std::string& message);
   /// The code just set concerns value `field` of the record being read: its error points there.

@@ -16,8 +16,17 @@ void ReaderContext::watch(FieldReader& reader) {
   });
 }
 
-void ReaderContext::warn(const FieldReader& reader, std::size_t field, Finding finding,
-                         const std::string& message) {
+Diagnostic* ReaderContext::keep_finding(Diagnostic finding) {
+  if (checking != nullptr && !checking->reached.beyond(record_place)) {
+    // The checking run drops what the build's own reading found at the record's end: neither
+    // kept for long nor counted.
+    return &state.trace.diagnostics.emplace_back(std::move(finding));
+  }
+  return state.trace.add_finding(std::move(finding));
+}
+
+Diagnostic* ReaderContext::warn(const FieldReader& reader, std::size_t field, Finding finding,
+                                const std::string& message) {
   const FieldSpot* spot = reader.record_field(field);
   Diagnostic diagnostic;
   diagnostic.severity = entry_of(finding).severity;
@@ -31,14 +40,14 @@ void ReaderContext::warn(const FieldReader& reader, std::size_t field, Finding f
   }
   diagnostic.finding = finding;
   diagnostic.message = message;
-  state.trace.diagnostics.push_back(std::move(diagnostic));
+  return keep_finding(std::move(diagnostic));
 }
 
 void ReaderContext::warn_at_keyword(Finding finding, const std::string& message) {
   Diagnostic diagnostic =
       make_finding(finding, state.trace.current, state.trace.current_column, message);
   diagnostic.last_column = state.trace.current_last_column;
-  state.trace.diagnostics.push_back(std::move(diagnostic));
+  keep_finding(std::move(diagnostic));
 }
 
 void ReaderContext::error_at(const FieldReader& reader, std::size_t field) {

@@ -231,14 +231,15 @@ RecordEnd read_station(TrainReading& reading) {
     // Written whatever the cell held.
     TrackCell& marker = state.track_grid.at(marker_cell);
     if (!is_free(marker)) {
-      context.warn(reader, 0, Finding::station_marker_overwrites,
-                   "stazione: its marker goes into cell " + std::to_string(marker_cell) +
-                       " (the last cell of the extent), which holds " +
-                       cell_item_note(state, marker_cell) +
-                       "; a station marker is written whatever the cell holds, so that item "
-                       "is lost");
-      if (const auto holder = item_record(state, marker_cell)) {
-        state.trace.diagnostics.back().related.push_back(RelatedPlace{
+      Diagnostic* told = context.warn(
+          reader, 0, Finding::station_marker_overwrites,
+          "stazione: its marker goes into cell " + std::to_string(marker_cell) +
+              " (the last cell of the extent), which holds " + cell_item_note(state, marker_cell) +
+              "; a station marker is written whatever the cell holds, so that item "
+              "is lost");
+      const auto holder = item_record(state, marker_cell);
+      if (told != nullptr && holder) {
+        told->related.push_back(RelatedPlace{
             *holder, 0, 0, std::string("the ") + kind_name(marker.kind) + " that is lost"});
       }
     }

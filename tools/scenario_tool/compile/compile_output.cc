@@ -75,7 +75,12 @@ nlohmann::json compile_json(const CompileReport& report) {
       {"werror_failed", outcome.werror_failed()},
       {"diagnostics",
        diagnostics_json(outcome.diagnostics, shown_sources(outcome),
-                        [&outcome](const Diagnostic& d) { return outcome.after_stop_note(d); })}};
+                        [&outcome](const Diagnostic& d) { return outcome.after_stop_note(d); })},
+      {"omitted", omitted_json(outcome.caps.omitted())},
+      {"counts",
+       {{"errors", outcome.count(Severity::error)},
+        {"warnings", outcome.count(Severity::warning)},
+        {"notes", outcome.count(Severity::note)}}}};
   if (!report.failure.empty()) {
     json["error"] = utf8_text(report.failure);
     json["error_kind"] = "failure";
@@ -126,8 +131,10 @@ void print_compile_report(const CompileReport& report, std::ostream& out, std::o
     err << "written anyway: " << shown(joined(report.written)) << " in " << shown(report.out_dir)
         << '\n';
   }
+  err << format_omitted(outcome.caps.omitted(), report.colour);
   if (!outcome.diagnostics.empty()) {
-    err << format_counts(outcome.diagnostics, report.colour) << stopped_note(outcome) << '\n';
+    err << format_counts(outcome.diagnostics, report.colour, outcome.caps.omitted())
+        << stopped_note(outcome) << '\n';
   }
 }
 

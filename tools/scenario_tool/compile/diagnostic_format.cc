@@ -217,15 +217,42 @@ std::size_t count_of(const Diagnostics& diagnostics, Severity severity) {
   return n;
 }
 
-std::string format_counts(const Diagnostics& diagnostics, bool colour) {
-  const std::size_t errors = count_of(diagnostics, Severity::error);
-  const std::size_t warnings = count_of(diagnostics, Severity::warning);
-  const std::size_t notes = count_of(diagnostics, Severity::note);
-  std::string text = plural(warnings, "warning") + " and " + plural(errors, "error");
-  if (notes > 0) {
-    text += " (" + plural(notes, "note") + ")";
+std::string format_counts(const Diagnostics& diagnostics, bool colour,
+                          const std::vector<OmittedFindings>& omitted) {
+  std::uint64_t counts[3] = {count_of(diagnostics, Severity::error),
+                             count_of(diagnostics, Severity::warning),
+                             count_of(diagnostics, Severity::note)};
+  for (const OmittedFindings& o : omitted) {
+    counts[o.severity == Severity::error ? 0 : o.severity == Severity::warning ? 1 : 2] += o.count;
+  }
+  std::string text = plural(counts[1], "warning") + " and " + plural(counts[0], "error");
+  if (counts[2] > 0) {
+    text += " (" + plural(counts[2], "note") + ")";
   }
   return colour ? std::string(k_bold) + text + k_reset : text;
+}
+
+std::string format_omitted(const std::vector<OmittedFindings>& omitted, bool colour) {
+  std::string text;
+  for (const OmittedFindings& o : omitted) {
+    const char* kind = o.severity == Severity::error     ? (o.count == 1 ? "error" : "errors")
+                       : o.severity == Severity::warning ? (o.count == 1 ? "warning" : "warnings")
+                                                         : (o.count == 1 ? "note" : "notes");
+    std::string line = "\u2026 and " + std::to_string(o.count) + " more of " +
+                       std::string(entry_of(o.finding).code) + " (" + kind + ", not shown)";
+    text += (colour ? std::string(k_bold) + line + k_reset : line) + '\n';
+  }
+  return text;
+}
+
+nlohmann::json omitted_json(const std::vector<OmittedFindings>& omitted) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const OmittedFindings& o : omitted) {
+    list.push_back({{"code", std::string(entry_of(o.finding).code)},
+                    {"severity", severity_name(o.severity)},
+                    {"count", o.count}});
+  }
+  return list;
 }
 
 nlohmann::json diagnostics_json(const Diagnostics& diagnostics, const ShownSources& sources,

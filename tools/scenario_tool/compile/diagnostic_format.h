@@ -9,6 +9,7 @@
 
 #include "compile/compile_scenario.h"
 #include "model/diagnostic.h"
+#include "model/finding_caps.h"
 
 namespace scenario::tool {
 
@@ -44,7 +45,14 @@ std::string format_diagnostic(const Diagnostic& diagnostic, const ShownSources& 
 bool colour_wanted(const std::string& choice, const std::ostream& err);
 
 /// The closing line: "2 warnings and 1 error" with what else the author must know.
-std::string format_counts(const Diagnostics& diagnostics, bool colour);
+std::string format_counts(const Diagnostics& diagnostics, bool colour,
+                          const std::vector<OmittedFindings>& omitted = {});
+
+/// The lines that stand for findings left out: "… and 998,000 more of decimal-number (warnings)".
+std::string format_omitted(const std::vector<OmittedFindings>& omitted, bool colour);
+
+/// The findings left out, for --json: [{code, severity, count}].
+nlohmann::json omitted_json(const std::vector<OmittedFindings>& omitted);
 
 /// Number of diagnostics of a severity.
 std::size_t count_of(const Diagnostics& diagnostics, Severity severity);
