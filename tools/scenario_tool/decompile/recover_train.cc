@@ -268,10 +268,12 @@ std::map<std::int64_t, std::int64_t> signal_aspects(const TrackGrid& grid,
           candidates.push_back(floor_mod(floor_mod(code - b, 256) / 2 * 77, 128));
         }
       }
-      auto score = [&](std::int64_t q) {
+      // A structured binding is named in the lambda through a copy of its own: not every
+      // compiler captures one.
+      auto score = [&, at = cell](std::int64_t q) {
         int n = 0;
         for (std::int64_t b = 1; b <= 4; ++b) {
-          n += open[static_cast<std::size_t>(b)] && gives(cell, q, b) ? 1 : 0;
+          n += open[static_cast<std::size_t>(b)] && gives(at, q, b) ? 1 : 0;
         }
         return n;
       };
