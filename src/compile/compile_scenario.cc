@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
+#include <optional>
 #include <tuple>
 
 #include "compile/after_stop.h"
@@ -52,25 +53,32 @@ void complete_ranges(Diagnostics& diagnostics, const ShownSource& line, const Sh
   }
 }
 
-/// Applies -W to the findings: a warning made an error or silenced. What is an error by itself (a
-/// build code, a character the code page lacks) stays one.
+/// The severity -W gives a finding of `finding` that has `severity`: a warning made an error or
+/// silenced (nullopt). What is an error by itself (a build code, a character the code page lacks)
+/// stays one; the last choice given for a code counts.
+std::optional<Severity> chosen_severity(Finding finding, Severity severity,
+                                        const std::vector<SeverityOverride>& overrides) {
+  const SeverityOverride* chosen = nullptr;
+  for (const SeverityOverride& o : overrides) {
+    chosen = o.finding == finding ? &o : chosen;
+  }
+  if (chosen == nullptr || entry_of(finding).severity == Severity::error) {
+    return severity;
+  }
+  return chosen->severity;
+}
+
+/// Applies -W to the findings.
 void apply_severities(Diagnostics& diagnostics, const std::vector<SeverityOverride>& overrides) {
   if (overrides.empty()) {
     return;
   }
   Diagnostics kept;
   for (Diagnostic& d : diagnostics) {
-    const SeverityOverride* chosen = nullptr;
-    for (const SeverityOverride& o : overrides) {
-      chosen = o.finding == d.finding ? &o : chosen;  // the last one given counts
+    if (const auto severity = chosen_severity(d.finding, d.severity, overrides)) {
+      d.severity = *severity;
+      kept.push_back(std::move(d));
     }
-    if (chosen != nullptr && entry_of(d.finding).severity != Severity::error) {
-      if (!chosen->severity) {
-        continue;
-      }
-      d.severity = *chosen->severity;
-    }
-    kept.push_back(std::move(d));
   }
   diagnostics = std::move(kept);
 }
@@ -79,18 +87,9 @@ void apply_severities(Diagnostics& diagnostics, const std::vector<SeverityOverri
 void count_omitted(FindingCaps& caps, const std::vector<OmittedFindings>& omitted,
                    const std::vector<SeverityOverride>& overrides) {
   for (const OmittedFindings& o : omitted) {
-    Severity severity = o.severity;
-    const SeverityOverride* chosen = nullptr;
-    for (const SeverityOverride& given : overrides) {
-      chosen = given.finding == o.finding ? &given : chosen;  // the last one given counts
+    if (const auto severity = chosen_severity(o.finding, o.severity, overrides)) {
+      caps.omit(o.finding, *severity, o.count);
     }
-    if (chosen != nullptr && entry_of(o.finding).severity != Severity::error) {
-      if (!chosen->severity) {
-        continue;
-      }
-      severity = *chosen->severity;
-    }
-    caps.omit(o.finding, severity, o.count);
   }
 }
 
